@@ -40,7 +40,7 @@ bool parseSeed(const std::string& text, uint64_t& out, std::string& err)
 const char* headlessUsage()
 {
     return "metroform --headless [--data-dir DIR] [--seed N] [--frame-time S] [--seconds S] [--script FILE] "
-           "[--report FILE] [--dump] [--scene NAME]";
+           "[--report FILE] [--dump] [--quiet] [--scene NAME]";
 }
 
 bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& out, std::string& err)
@@ -70,6 +70,9 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& ou
         } else if (arg == "--dump") {
             if (!flag()) return false;
             out.dump = true;
+        } else if (arg == "--quiet") {
+            if (!flag()) return false;
+            out.quiet = true;
         } else if (arg == "--data-dir") {
             if (!next()) return false;
             if (value.empty()) return err = "--data-dir needs a folder", false;

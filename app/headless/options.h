@@ -1,6 +1,6 @@
 #pragma once
 // Command-line options of the headless runner: `metroform --headless [--data-dir DIR] [--seed N] [--frame-time S]
-// [--seconds S] [--script FILE] [--report FILE] [--dump] [--scene NAME]`.
+// [--seconds S] [--script FILE] [--report FILE] [--dump] [--quiet] [--scene NAME]`.
 
 #include <cstdint>
 #include <string>
@@ -16,6 +16,7 @@ struct HeadlessOptions {
     std::string scriptFile;            ///< --script FILE
     std::string reportFile;            ///< --report FILE
     bool dump = false;                 ///< --dump: print the live scene as JSON at the end
+    bool quiet = false;                ///< --quiet: no summary lines on stderr
     std::string startScene = "Splash"; ///< the scene the run starts with, as the game does (--scene NAME)
 };
 

@@ -65,41 +65,6 @@ void roundedCoordinate(float v, std::string& out)
     out += buf;
 }
 
-Json componentJson(const Component& c)
-{
-    Json j = Json::object();
-    const TypeInfo* t = TypeRegistry::find(c);
-    j["type"] = t ? t->name : std::string("(unregistered)");
-    j["enabled"] = c.enabled();
-    if (t) t->forEachField([&](const FieldInfo& f) { j[f.name] = f.access->get(&c); });
-    return j;
-}
-
-Json objectJson(const GameObject& o)
-{
-    Json j = Json::object();
-    const Transform& t = o.transform();
-    j["name"] = o.name();
-    j["tag"] = o.tag();
-    j["layer"] = o.layer();
-    j["active"] = o.activeSelf();
-    j["activeInHierarchy"] = o.activeInHierarchy();
-    j["position"] = Codec<Vec3>::toJson(t.localPosition());
-    j["rotation"] = Codec<Vec3>::toJson(t.localEulerAngles());
-    j["scale"] = Codec<Vec3>::toJson(t.localScale());
-    j["worldPosition"] = Codec<Vec3>::toJson(t.position());
-    Json comps = Json::array();
-    std::vector<Component*> list;
-    o.getComponents(list);
-    for (Component* c : list) comps.push_back(componentJson(*c));
-    j["components"] = std::move(comps);
-    Json children = Json::array();
-    for (GameObject* child : o.children())
-        if (!child->isPendingDestroy()) children.push_back(objectJson(*child));
-    j["children"] = std::move(children);
-    return j;
-}
-
 } // namespace
 
 Json RunReport::toJson() const
@@ -189,14 +154,6 @@ std::string sceneStateHash(const Scene& scene)
     char buf[20];
     std::snprintf(buf, sizeof buf, "%016" PRIx64, h);
     return buf;
-}
-
-Json dumpScene(const Scene& scene)
-{
-    Json objects = Json::array();
-    for (GameObject* r : scene.roots())
-        if (!r->isPendingDestroy()) objects.push_back(objectJson(*r));
-    return {{"scene", scene.name()}, {"objects", std::move(objects)}};
 }
 
 } // namespace mf

@@ -51,7 +51,4 @@ std::string sceneStateText(const Scene& scene);
 /// A 64-bit FNV-1a hash of sceneStateText, as 16 hex digits.
 std::string sceneStateHash(const Scene& scene);
 
-/// The live scene as JSON in the scene-file layout, with every registered field of every component.
-Json dumpScene(const Scene& scene);
-
 } // namespace mf

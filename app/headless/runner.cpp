@@ -1,9 +1,11 @@
 #include "app/headless/runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <thread>
 
 #include "app/headless/query.h"
 #include "platform/core/log.h"
@@ -12,7 +14,9 @@
 #include "platform/core/routine.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/scene/scene_dump.h"
 #include "platform/services/store.h"
+#include "state/game_constants.h"
 
 namespace mf {
 
@@ -109,6 +113,28 @@ void writeValue(PersistentStore& store, const std::string& key, const Persistent
         store.setString(key, std::get<std::string>(v));
 }
 
+/// Makes background loads finish at the first frame end after they were asked for: the engine asks whether a load
+/// is ready at every frame end, and a worker thread's pace must not decide in which frame the scene switches.
+class LockstepSource final : public SceneSource {
+public:
+    explicit LockstepSource(SceneSource& inner) : inner_(inner) {}
+    bool build(Scene& scene, const std::string& name, std::vector<GameObject*>& roots, std::string& error) override
+    {
+        return inner_.build(scene, name, roots, error);
+    }
+    void prepare(const std::string& name) override { inner_.prepare(name); }
+    bool ready(const std::string& name) override
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!inner_.ready(name) && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        return true;
+    }
+
+private:
+    SceneSource& inner_;
+};
+
 /// The first registered "isPlaying" field of the target (a component, or the first one of an object that has it).
 std::optional<bool> readIsPlaying(Object& target)
 {
@@ -200,12 +226,15 @@ int HeadlessRunner::start()
     Scheduler::instance().clear();
     Random::seed(options_.seed);
     Input::reset();
+    GameConstants::reset();
     engine_ = std::make_unique<Engine>();
     if (ext_.setupEngine) ext_.setupEngine(*engine_);
     if (!engine_->system<InputSystem>()) engine_->addSystem<InputSystem>();
     engine_->setStore(&store);
     SceneSource* source = engine_->sceneSource();
     if (!source) return badInput("headless: no scene source to load \"" + options_.startScene + "\" from");
+    lockstep_ = std::make_unique<LockstepSource>(*source);
+    engine_->setSceneSource(lockstep_.get());
 
     if (ext_.validateContent) {
         if (!ext_.validateContent(err)) return badInput(err);
@@ -377,13 +406,19 @@ void HeadlessRunner::execute(size_t i)
     case Step::Kind::Key: {
         int k = int(s.key);
         if (s.keyAction != KeyAction::Up) {
-            // A key released in this same gap between frames must be seen up by one frame before it goes down
-            // again, or the two changes would merge into none.
-            auto it = releasedAtFrame_.find(k);
-            if (it != releasedAtFrame_.end() && it->second == frames_) {
+            // Before a key goes down again, a frame must have seen it up and a fixed step must have seen its last
+            // press, or two presses would merge into one. A long pause has no fixed steps; do not wait for ever.
+            auto released = releasedAtFrame_.find(k);
+            auto pressed = pressedAtFixed_.find(k);
+            bool unseenRelease = released != releasedAtFrame_.end() && released->second == frames_;
+            bool unseenPress = pressed != pressedAtFixed_.end() && Time::fixedTime() <= pressed->second;
+            if ((unseenRelease || (unseenPress && keyRetries_ < 64))) {
+                ++keyRetries_;
                 wait_ = {Wait::Kind::Frame, 0, frames_ + 1, i, -1, true};
                 return;
             }
+            keyRetries_ = 0;
+            pressedAtFixed_[k] = Time::fixedTime();
         }
         switch (s.keyAction) {
         case KeyAction::Up:
@@ -734,6 +769,7 @@ int HeadlessRunner::finish()
         if (!out) std::fprintf(stderr, "headless: cannot write the report %s\n", options_.reportFile.c_str());
     }
     if (!dump.is_null()) std::printf("%s\n", dump.dump(2).c_str());
+    if (options_.quiet) return report_.exitCode;
     for (const Failure& f : report_.failed)
         std::fprintf(stderr, "headless: failed: steps[%d] %s: %s\n", f.step, f.kind.c_str(), f.message.c_str());
     std::fprintf(stderr, "headless: %llu frames, %.3f s of game time, %zu failed, exit %d\n",

@@ -22,8 +22,6 @@
 
 namespace mf {
 
-class SceneQuery;
-
 class HeadlessRunner {
 public:
     explicit HeadlessRunner(HeadlessOptions options, RunnerExtensions extensions = RunnerExtensions::instance());
@@ -75,8 +73,8 @@ private:
     HeadlessOptions options_;
     RunnerExtensions ext_;
     Script script_;
+    std::unique_ptr<SceneSource> lockstep_; // outlives the engine that uses it
     std::unique_ptr<Engine> engine_;
-    std::unique_ptr<SceneQuery> query_;
     RunReport report_;
     int logSink_ = 0;
     size_t eventBase_ = 0;
@@ -84,6 +82,8 @@ private:
     std::map<std::string, Vec3> marks_;
     std::set<int> heldKeys_;
     std::map<int, uint64_t> releasedAtFrame_;
+    std::map<int, double> pressedAtFixed_;
+    int keyRetries_ = 0;
     std::set<std::string> axes_;
     Wait wait_;
     size_t next_ = 0;

@@ -9,6 +9,7 @@
 
 #include "app/headless/query.h"
 #include "platform/core/reflect.h"
+#include "state/my_player_prefs.h"
 
 namespace mf {
 
@@ -19,7 +20,7 @@ const char* const kStepKinds[] = {"at",  "wait", "wait_until", "key", "axis", "c
 const char* const kConditionKinds[] = {"active", "inactive", "field", "pref",     "global", "event", "log",
                                        "playing", "distance", "count", "all", "any",    "not"};
 
-std::string quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
 /// The first name of a field path: "a.b[2]" gives "a".
 std::string firstPart(const std::string& path)
@@ -35,17 +36,17 @@ bool fieldPathWellFormed(const std::string& path, std::string& why)
     while (true) {
         size_t start = i;
         while (i < path.size() && path[i] != '.' && path[i] != '[') ++i;
-        if (i == start) return why = "empty part in field path " + quoted(path), false;
+        if (i == start) return why = "empty part in field path " + inQuotes(path), false;
         while (i < path.size() && path[i] == '[') {
             size_t close = path.find(']', i);
-            if (close == std::string::npos || close == i + 1) return why = "bad index in " + quoted(path), false;
+            if (close == std::string::npos || close == i + 1) return why = "bad index in " + inQuotes(path), false;
             std::string num = path.substr(i + 1, close - i - 1);
             if (num.find_first_not_of("0123456789") != std::string::npos)
-                return why = "bad index in " + quoted(path), false;
+                return why = "bad index in " + inQuotes(path), false;
             i = close + 1;
         }
         if (i == path.size()) return true;
-        if (path[i] != '.') return why = "bad field path " + quoted(path), false;
+        if (path[i] != '.') return why = "bad field path " + inQuotes(path), false;
         ++i;
     }
 }
@@ -117,7 +118,7 @@ public:
             out.typeName = j["component"].get<std::string>();
             out.type = TypeRegistry::find(out.typeName);
             if (!out.type || !out.type->isComponent)
-                return fail(where + ".component", "unknown component type " + quoted(out.typeName));
+                return fail(where + ".component", "unknown component type " + inQuotes(out.typeName));
             if (j.contains("inactive")) {
                 if (!j["inactive"].is_boolean()) return fail(where + ".inactive", "expected true or false");
                 out.includeInactive = j["inactive"].get<bool>();
@@ -138,7 +139,7 @@ public:
                 known = known || anyComponentTypeHasField(first, nullptr);
             if (!known) {
                 std::string owner = out.kind == Selector::Kind::Component ? out.typeName : "an object";
-                return fail(where + ".field", owner + " has no field " + quoted(first));
+                return fail(where + ".field", owner + " has no field " + inQuotes(first));
             }
         }
         if (j.contains("index")) {
@@ -165,8 +166,8 @@ private:
             for (const char* a : allowed) ok = ok || key == a;
             if (ok) continue;
             std::string list;
-            for (const char* a : allowed) list += (list.empty() ? "" : ", ") + quoted(a);
-            return fail(where.empty() ? key : where + "." + key, "unknown key " + quoted(key) + " (expected " + list +
+            for (const char* a : allowed) list += (list.empty() ? "" : ", ") + inQuotes(a);
+            return fail(where.empty() ? key : where + "." + key, "unknown key " + inQuotes(key) + " (expected " + list +
                                                                      ")");
         }
         return true;
@@ -199,14 +200,15 @@ private:
                 out.prefs.push_back(std::move(p));
                 continue;
             }
-            std::optional<PrefType> type = knownPrefType(key);
-            if (!type) {
+            bool known = false;
+            std::optional<PrefType> type = knownPrefType(key, known);
+            if (!known) {
                 if (v.is_boolean() || v.is_number_integer())
                     type = PrefType::Int;
                 else if (v.is_number_float())
                     type = PrefType::Float;
                 else if (v.is_string())
-                    type = PrefType::String;
+                    type = PrefType::Text;
                 else
                     return fail(where, "expected a number or a string, got " + describeJson(v));
             }
@@ -228,7 +230,7 @@ private:
                 if (!v.is_number()) return fail(where, "\"" + key + "\" is a number, got " + describeJson(v));
                 p.value = v.get<float>();
                 break;
-            case PrefType::String:
+            case PrefType::Text:
                 if (!v.is_string()) return fail(where, "\"" + key + "\" is a text, got " + describeJson(v));
                 p.value = v.get<std::string>();
                 break;
@@ -245,13 +247,13 @@ private:
         kind.clear();
         for (size_t i = 0; i < count; ++i) {
             if (!j.contains(kinds[i])) continue;
-            if (!kind.empty()) return fail(where, std::string("one ") + what + " per entry, got " + quoted(kind) +
-                                                      " and " + quoted(kinds[i]));
+            if (!kind.empty()) return fail(where, std::string("one ") + what + " per entry, got " + inQuotes(kind) +
+                                                      " and " + inQuotes(kinds[i]));
             kind = kinds[i];
         }
         if (kind.empty()) {
             std::string list;
-            for (size_t i = 0; i < count; ++i) list += (i ? ", " : "") + quoted(kinds[i]);
+            for (size_t i = 0; i < count; ++i) list += (i ? ", " : "") + inQuotes(kinds[i]);
             return fail(where, std::string("no ") + what + " kind in " + describeJson(j) + " (expected one of " +
                                    list + ")");
         }
@@ -287,7 +289,7 @@ private:
             if (!v.is_string()) return fail(at, "expected a key name as SDL spells it (\"W\", \"Space\")");
             s.keyName = v.get<std::string>();
             std::optional<Key> k = Input::keyFromName(s.keyName);
-            if (!k || *k == Key::Unknown) return fail(at, "unknown key " + quoted(s.keyName));
+            if (!k || *k == Key::Unknown) return fail(at, "unknown key " + inQuotes(s.keyName));
             s.key = *k;
             int actions = int(j.contains("down")) + int(j.contains("tap")) + int(j.contains("hold"));
             if (actions != 1) return fail(where, "a key step has one of \"down\", \"tap\" or \"hold\"");
@@ -331,7 +333,7 @@ private:
                 if (!anyComponentTypeHasMethod(s.name, base))
                     return fail(where + ".method",
                                 (base ? base->name : std::string("no component type")) + " has no bindable method " +
-                                    quoted(s.name));
+                                    inQuotes(s.name));
             }
             if (j.contains("args")) {
                 const Json& args = j["args"];
@@ -397,7 +399,7 @@ private:
         if (out == "timeScale" || TypeRegistry::findGlobal(out)) return true;
         std::string known;
         for (auto& n : TypeRegistry::globalNames()) known += (known.empty() ? "" : ", ") + n;
-        return fail(where, "unknown global " + quoted(out) + " (known: timeScale" +
+        return fail(where, "unknown global " + inQuotes(out) + " (known: timeScale" +
                                (known.empty() ? std::string() : ", " + known) + ")");
     }
 
@@ -437,7 +439,7 @@ private:
             out.kind = Point::Kind::Mark;
             out.mark = j["mark"].get<std::string>();
             if (!marks_.count(out.mark))
-                return fail(where + ".mark", "mark " + quoted(out.mark) + " is not taken by an earlier step");
+                return fail(where + ".mark", "mark " + inQuotes(out.mark) + " is not taken by an earlier step");
             return true;
         }
         out.kind = Point::Kind::Selector;
@@ -531,18 +533,6 @@ private:
 
 bool looksLikeSelector(const Json& j) { return j.is_object() && (j.contains("object") || j.contains("component")); }
 
-std::optional<PrefType> knownPrefType(std::string_view key)
-{
-    static const char* const ints[] = {"LevelsUnlocked",  "coins",  "robot1",          "robot2",
-                                       "robot3",          "RobotSelectionFirstTime",   "playingForTheFirstTime",
-                                       "TutorialDone",    "RateUs", "RateIt",          "ConsentAccepted"};
-    if (key == "musicValue" || key == "fxValue") return PrefType::Float;
-    if (key == "sysString" || key == "differnce") return PrefType::String;
-    for (const char* k : ints)
-        if (key == k) return PrefType::Int;
-    return std::nullopt;
-}
-
 bool parseScript(const Json& j, const std::string& file, Script& out, std::string& err)
 {
     Parser p(file);
@@ -565,7 +555,8 @@ bool loadScript(const std::string& file, Script& out, std::string& err)
     if (j.is_discarded()) {
         // Parse again with exceptions for the line and column of the problem.
         try {
-            (void)Json::parse(ss.str(), nullptr, true, true);
+            Json again = Json::parse(ss.str(), nullptr, true, true);
+            (void)again;
         } catch (const Json::parse_error& e) {
             std::string what = e.what();
             if (size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);

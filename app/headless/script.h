@@ -115,8 +115,4 @@ bool parseSelectorJson(const Json& j, Selector& out, std::string& err);
 /// Whether a JSON value is written as a selector ({"object": ...} or {"component": ...}).
 bool looksLikeSelector(const Json& j);
 
-/// The store type of a known key ("musicValue" float, "sysString" text...), or nullopt for other keys.
-enum class PrefType { Int, Float, String };
-std::optional<PrefType> knownPrefType(std::string_view key);
-
 } // namespace mf
