@@ -46,14 +46,17 @@ public:
     /// Advances timers and delivers notifications (once per frame, on real time).
     virtual void update() {}
 
+    // Notifications are class-wide, like the game's own events: whichever implementation is installed raises
+    // them, so a subscriber does not depend on which one that is (tests install a fake).
+
     /// The start succeeded.
-    Event<> initialized;
+    static inline Event<> initialized;
     /// A rewarded video for the placement was watched to the end: give the reward.
-    Event<int> rewardedCompleted;
+    static inline Event<int> rewardedCompleted;
     /// A rewarded video for the placement was closed before its end: no reward.
-    Event<int> rewardedClosedEarly;
+    static inline Event<int> rewardedClosedEarly;
     /// An interstitial for the placement was closed.
-    Event<int> interstitialClosed;
+    static inline Event<int> interstitialClosed;
 };
 
 } // namespace mf

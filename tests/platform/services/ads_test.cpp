@@ -15,6 +15,7 @@ namespace {
 
 /// Desktop ads on a hand-driven clock, with every notification written down.
 struct AdsRig {
+    Object listener; // the notifications are class-wide; subscriptions end with the rig
     ManualClock clock;
     DesktopAds ads;
     std::vector<std::string> heard;
@@ -22,13 +23,13 @@ struct AdsRig {
     AdsRig()
     {
         ads.setRealClock(clock.fn());
-        ads.initialized.addListener(nullptr, [this] { heard.push_back("initialized"); });
-        ads.rewardedCompleted.addListener(nullptr,
+        ads.initialized.addListener(&listener, [this] { heard.push_back("initialized"); });
+        ads.rewardedCompleted.addListener(&listener,
                                           [this](int p) { heard.push_back("completed " + std::to_string(p)); });
-        ads.rewardedClosedEarly.addListener(nullptr,
+        ads.rewardedClosedEarly.addListener(&listener,
                                             [this](int p) { heard.push_back("closedEarly " + std::to_string(p)); });
         ads.interstitialClosed.addListener(
-            nullptr, [this](int p) { heard.push_back("interstitialClosed " + std::to_string(p)); });
+            &listener, [this](int p) { heard.push_back("interstitialClosed " + std::to_string(p)); });
     }
     void start()
     {
@@ -227,7 +228,8 @@ TEST(DesktopAds, OverlaysRunOnRealTimeWhileTheGameIsPaused)
     DesktopAds* ads = Services::desktopAds();
     ASSERT_NE(ads, nullptr);
     int completed = 0;
-    ads->rewardedCompleted.addListener(nullptr, [&](int) { ++completed; });
+    Object listener;
+    AdsService::rewardedCompleted.addListener(&listener, [&](int) { ++completed; });
 
     ads->initialize(true, [&] { ads->preloadRewarded(4); });
     w.frames(1);
