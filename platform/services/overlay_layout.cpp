@@ -160,6 +160,53 @@ bool runOverlayAction(OverlayAction action, DesktopAds* ads, NativeCompanion* co
     return false;
 }
 
+const std::vector<std::string>& overlayElementIds()
+{
+    static const std::vector<std::string> ids = {
+        "ads.banner",
+        "ads.largeBanner",
+        "ads.interstitial.backdrop",
+        "ads.interstitial.title",
+        "ads.interstitial.body",
+        "ads.interstitial.placement",
+        "ads.interstitial.close",
+        "ads.rewarded.backdrop",
+        "ads.rewarded.title",
+        "ads.rewarded.countdown",
+        "ads.rewarded.track",
+        "ads.rewarded.progress",
+        "ads.rewarded.placement",
+        "ads.rewarded.close",
+        "companion.exit.shade",
+        "companion.exit.panel",
+        "companion.exit.question",
+        "companion.exit.quit",
+        "companion.exit.stay",
+        "companion.toast",
+    };
+    return ids;
+}
+
+const OverlayElement* overlayButtonAt(const std::vector<OverlayElement>& elements, float x, float y)
+{
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (!(x >= it->x && x < it->x + it->width && y >= it->y && y < it->y + it->height)) continue;
+        if (it->action != OverlayAction::None) return &*it;
+        // A filled surface in front (the exit dialog's shade over an interstitial) takes the press; bare labels
+        // let it through.
+        if (it->color.a > 0) return nullptr;
+    }
+    return nullptr;
+}
+
+bool overlayIsModal(const std::vector<OverlayElement>& elements)
+{
+    for (auto& e : elements)
+        if (e.id == "ads.interstitial.backdrop" || e.id == "ads.rewarded.backdrop" || e.id == "companion.exit.shade")
+            return true;
+    return false;
+}
+
 const OverlayElement* findOverlayElement(const std::vector<OverlayElement>& elements, const std::string& id)
 {
     for (auto& e : elements)

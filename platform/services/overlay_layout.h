@@ -35,6 +35,17 @@ std::vector<OverlayElement> layoutOverlays(const DesktopAds* ads, const NativeCo
 /// Carries out a pressed element's action on the services; false when it does nothing now.
 bool runOverlayAction(OverlayAction action, DesktopAds* ads, NativeCompanion* companion);
 
+/// Every element id the layout can produce, in drawing order (back to front).
+const std::vector<std::string>& overlayElementIds();
+
+/// The button under the point (x, y), or null when there is none or a filled element in front of it takes the
+/// press: pointer dispatch for the overlays.
+const OverlayElement* overlayButtonAt(const std::vector<OverlayElement>& elements, float x, float y);
+
+/// Whether a full-screen overlay (interstitial, rewarded video, exit dialog) is up, so input must not reach the
+/// game underneath.
+bool overlayIsModal(const std::vector<OverlayElement>& elements);
+
 /// The element with this id in `elements`, or null.
 const OverlayElement* findOverlayElement(const std::vector<OverlayElement>& elements, const std::string& id);
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/services/desktop_ads.h"
 #include "platform/services/native_companion.h"
 #include "platform/services/overlay_layout.h"
@@ -146,4 +148,58 @@ TEST(OverlayLayout, ToastStaysOnScreenForLongTexts)
         rig.clock.now = 2;
         EXPECT_EQ(findOverlayElement(rig.layout(s), "companion.toast"), nullptr);
     }
+}
+
+TEST(OverlayLayout, EveryLaidOutIdIsKnownAndInDrawingOrder)
+{
+    LayoutRig rig;
+    rig.ads.showBanner(0);
+    rig.ads.showLargeBanner(1, 1, 100, 100);
+    rig.companion.showExitDialog();
+    rig.companion.showToast("hello");
+    auto check = [&](const std::vector<OverlayElement>& els) {
+        const auto& ids = overlayElementIds();
+        long last = -1;
+        for (auto& e : els) {
+            auto it = std::find(ids.begin(), ids.end(), e.id);
+            ASSERT_NE(it, ids.end()) << e.id;
+            EXPECT_GT(it - ids.begin(), last) << e.id << " is drawn out of order";
+            last = it - ids.begin();
+        }
+    };
+    rig.ads.showInterstitial(3);
+    rig.clock.now = 3;
+    check(rig.layout({640, 360}));
+    rig.ads.pressClose();
+    rig.ads.preloadRewarded(4);
+    rig.clock.now = 5;
+    ASSERT_TRUE(rig.ads.showRewarded(4));
+    rig.companion.showToast("again");
+    check(rig.layout({640, 360}));
+}
+
+TEST(OverlayLayout, PressesGoToTheFrontMostButtonAndNotThroughTheExitDialog)
+{
+    LayoutRig rig;
+    rig.ads.showInterstitial(0); // the exit ad: dialog and interstitial together
+    rig.clock.now = 2.5;
+    Screen s{640, 360};
+    auto alone = rig.layout(s);
+    const OverlayElement* close = findOverlayElement(alone, "ads.interstitial.close");
+    ASSERT_NE(close, nullptr);
+    float cx = close->x + close->width / 2, cy = close->y + close->height / 2;
+    EXPECT_EQ(overlayButtonAt(alone, cx, cy), findOverlayElement(alone, "ads.interstitial.close"));
+    EXPECT_EQ(overlayButtonAt(alone, 5, s.h - 5), nullptr);
+    EXPECT_TRUE(overlayIsModal(alone));
+
+    rig.companion.showExitDialog();
+    auto both = rig.layout(s);
+    EXPECT_EQ(overlayButtonAt(both, cx, cy), nullptr) << "the dialog's shade covers the ad";
+    const OverlayElement* stay = findOverlayElement(both, "companion.exit.stay");
+    EXPECT_EQ(overlayButtonAt(both, stay->x + 1, stay->y + 1), stay);
+
+    LayoutRig quiet;
+    quiet.ads.showBanner(0);
+    quiet.companion.showToast("hi");
+    EXPECT_FALSE(overlayIsModal(quiet.layout(s)));
 }
