@@ -36,7 +36,9 @@ void AudioSource::play()
 {
     AudioMixer* m = mixer();
     if (!m) return;
-    if (isPaused()) return unPause();
+    bool mainPaused = m->state(main_) == VoiceState::Paused;
+    unPause();
+    if (mainPaused) return;
     m->stop(main_);
     main_ = {};
     if (!clip_ || clip_->empty()) return;

@@ -4,9 +4,8 @@
 // source's volume times its own scale.
 //
 // Rules:
-// - play() on a paused source resumes where it was (main sound and one-shots); on a playing or stopped source it
-//   starts the main sound from the beginning (one-shots go on). pause(), unPause() and stop() act on the main sound
-//   and every one-shot.
+// - play() resumes whatever was paused, where it was; the main sound, unless it was paused, starts over from the
+//   beginning (one-shots go on). pause(), unPause() and stop() act on the main sound and every one-shot.
 // - isPlaying() is true while the main sound or any one-shot is audible; a paused source is not playing.
 // - Volume, pitch, mute and loop changes reach the sounds already playing at once; pitch also applies to one-shots.
 // - Sources run on real time, not game time: a time scale near 0 does not slow them (the game pauses music itself).

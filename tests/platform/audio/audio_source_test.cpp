@@ -165,6 +165,17 @@ TEST(AudioSource, OneShotsOverlapOnTopOfTheMainSound)
     w.source->unPause();
     w.frames(16);
     EXPECT_EQ(w.source->oneShotCount(), 0);
+
+    // play() with only one-shots paused resumes them and starts the main sound.
+    w.source->playOneShot(shot);
+    w.frames(4);
+    w.source->pause();
+    w.source->play();
+    EXPECT_EQ(w.source->time(), 0.0);
+    EXPECT_FALSE(w.source->isPaused());
+    w.frames(12);
+    EXPECT_EQ(w.source->oneShotCount(), 0);
+    EXPECT_TRUE(w.source->isPlaying());
 }
 
 TEST(AudioSource, OneShotsFollowThePitchAndIgnoreTheLoopSetting)
