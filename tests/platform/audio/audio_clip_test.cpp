@@ -15,6 +15,7 @@ using namespace std::string_literals;
 
 namespace {
 
+// fixtures/ holds two tones made with sox and `oggenc -q -1`: 0.5 s mono at 11025 Hz, 0.25 s stereo at 22050 Hz.
 std::string readFixture(const char* name)
 {
     std::ifstream in(std::string(MF_SOURCE_DIR) + "/tests/platform/audio/fixtures/" + name, std::ios::binary);
