@@ -10,10 +10,9 @@ PrefType knownPrefType(const std::string& key, bool& known)
     known = true;
     if (key == "musicValue" || key == "fxValue") return PrefType::Float;
     if (key == "sysString" || key == "differnce") return PrefType::Text;
-    static const char* ints[] = {"LevelsUnlocked", "coins",           "robot1",          "robot2",
-                                 "robot3",         "RobotSelectionFirstTime", "playingForTheFirstTime",
-                                 "TutorialDone",   "RateUs",          "RateIt",          "ConsentAccepted",
-                                 "ConsentAnswer"};
+    static const char* ints[] = {
+        "LevelsUnlocked",         "coins",        "robot1", "robot2", "robot3",          "RobotSelectionFirstTime",
+        "playingForTheFirstTime", "TutorialDone", "RateUs", "RateIt", "ConsentAccepted", "ConsentAnswer"};
     for (const char* k : ints)
         if (key == k) return PrefType::Int;
     known = false;

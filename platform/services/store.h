@@ -93,7 +93,10 @@ struct Prefs {
     }
     static void setInt(std::string_view key, int v) { PersistentStore::instance().setInt(key, v); }
     static void setFloat(std::string_view key, float v) { PersistentStore::instance().setFloat(key, v); }
-    static void setString(std::string_view key, std::string v) { PersistentStore::instance().setString(key, std::move(v)); }
+    static void setString(std::string_view key, std::string v)
+    {
+        PersistentStore::instance().setString(key, std::move(v));
+    }
     static bool hasKey(std::string_view key) { return PersistentStore::instance().hasKey(key); }
 };
 
