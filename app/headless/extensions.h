@@ -27,10 +27,12 @@ struct RunnerExtensions {
     PointerStep click, press, release;
 
     /// Whether the sound source named by `target` (a component or an object carrying one) is playing; nullopt with
-    /// a reason when it has none. When empty, the runner reads a registered "isPlaying" field instead.
+    /// a reason when it has none. When empty, the runner asks the component's registered "isPlaying" (a field, or
+    /// a bindable query without arguments, as AudioSource has).
     std::function<std::optional<bool>(Object& target, std::string& err)> isPlaying;
 
-    /// Every analytics event name sent so far in this process, in order (the service's in-memory list).
+    /// Every analytics event name sent so far in this process, in order. When empty, the runner reads
+    /// Services::analytics().eventNames().
     std::function<std::vector<std::string>()> analyticsEvents;
 
     /// The process-wide slots `runHeadless(options)` uses.

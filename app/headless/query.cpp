@@ -9,9 +9,9 @@ namespace mf {
 namespace {
 
 const std::vector<std::string> kObjectProperties = {
-    "name",          "tag",      "layer",     "activeSelf",       "activeInHierarchy", "position",
-    "localPosition", "rotation", "eulerAngles", "localEulerAngles", "localScale",        "lossyScale",
-    "path",          "childCount", "parent"};
+    "name",       "tag",           "layer",    "activeSelf",  "activeInHierarchy",
+    "position",   "localPosition", "rotation", "eulerAngles", "localEulerAngles",
+    "localScale", "lossyScale",    "path",     "childCount",  "parent"};
 const char* const kComponentProperties[] = {"enabled", "isActiveAndEnabled", "gameObject"};
 
 struct PathPart {
@@ -322,7 +322,10 @@ Object* SceneQuery::findTarget(const Selector& sel, std::string& err) const
     return target;
 }
 
-GameObject* SceneQuery::findObject(const Selector& sel, std::string& err) const { return objectOf(findTarget(sel, err)); }
+GameObject* SceneQuery::findObject(const Selector& sel, std::string& err) const
+{
+    return objectOf(findTarget(sel, err));
+}
 
 bool SceneQuery::walk(Object* base, const Selector& sel, FieldRef& out, std::string& err) const
 {

@@ -15,6 +15,8 @@
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/scene/scene_dump.h"
+#include "platform/services/data_folder.h"
+#include "platform/services/services.h"
 #include "platform/services/store.h"
 #include "state/game_constants.h"
 
@@ -60,10 +62,7 @@ const char* stepKindName(Step::Kind k)
 /// Game-time comparisons allow for the float frame deltas the clock is summed from.
 double timeTolerance(double t) { return 1e-6 * std::max(1.0, std::fabs(t)); }
 
-bool numbersEqual(double a, double b)
-{
-    return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)});
-}
+bool numbersEqual(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
 bool asNumber(const Json& j, double& out)
 {
@@ -135,14 +134,20 @@ private:
     SceneSource& inner_;
 };
 
-/// The first registered "isPlaying" field of the target (a component, or the first one of an object that has it).
+/// A sound source's own answer: its registered "isPlaying" field, or its bindable "isPlaying" query (no arguments,
+/// a boolean result); on a component, or the first component of an object that has one.
 std::optional<bool> readIsPlaying(Object& target)
 {
     auto fromComponent = [](Component* c) -> std::optional<bool> {
         const TypeInfo* t = TypeRegistry::find(*c);
-        const FieldInfo* f = t ? t->findField("isPlaying") : nullptr;
-        if (!f) return std::nullopt;
-        Json v = f->access->get(c);
+        if (!t) return std::nullopt;
+        Json v;
+        if (const FieldInfo* f = t->findField("isPlaying")) {
+            v = f->access->get(c);
+        } else if (const MethodInfo* m = t->findMethod("isPlaying"); m && m->params.empty()) {
+            std::string err;
+            if (!m->invoke(c, {}, &v, err)) return std::nullopt;
+        }
         double d;
         if (!asNumber(v, d)) return std::nullopt;
         return d != 0;
@@ -169,8 +174,7 @@ RunnerExtensions& RunnerExtensions::instance()
 
 HeadlessRunner::HeadlessRunner(HeadlessOptions options, RunnerExtensions extensions)
     : options_(std::move(options)), ext_(std::move(extensions))
-{
-}
+{}
 
 HeadlessRunner::~HeadlessRunner()
 {
@@ -200,11 +204,13 @@ int HeadlessRunner::start()
     report_.seed = options_.seed;
     report_.frameTime = options_.frameTime;
     logSink_ = Log::addSink([this](LogLevel level, std::string_view line) {
+        std::lock_guard lock(logMutex_);
         logLines_.emplace_back(line);
         if (level == LogLevel::Warning) report_.warnings.emplace_back(line);
         if (level == LogLevel::Error) report_.errors.emplace_back(line);
     });
-    if (ext_.analyticsEvents) eventBase_ = ext_.analyticsEvents().size();
+    if (!ext_.analyticsEvents) ext_.analyticsEvents = [] { return Services::analytics().eventNames(); };
+    eventBase_ = ext_.analyticsEvents().size();
 
     // The whole script is checked before anything else happens, so a broken one touches nothing.
     std::string err;
@@ -216,6 +222,7 @@ int HeadlessRunner::start()
     PersistentStore& store = PersistentStore::instance();
     if (!options_.dataDir.empty()) {
         if (!store.open(options_.dataDir)) return badInput("cannot use the data folder " + options_.dataDir);
+        setDataFolder(options_.dataDir);
     } else {
         store.close();
         store.deleteAll();
@@ -633,10 +640,6 @@ HeadlessRunner::Truth HeadlessRunner::eval(const Condition& c, std::string& why)
         return compare(v, c.cmp, "global " + c.name, why);
     }
     case Condition::Kind::Event: {
-        if (!ext_.analyticsEvents) {
-            why = "event needs the analytics service";
-            return Truth::Unavailable;
-        }
         std::vector<std::string> events = eventsSinceStart();
         if (std::find(events.begin(), events.end(), c.name) != events.end()) return Truth::True;
         std::string sent;
@@ -645,11 +648,13 @@ HeadlessRunner::Truth HeadlessRunner::eval(const Condition& c, std::string& why)
         why = "event \"" + c.name + "\" was not sent" + (sent.empty() ? " (none was)" : " (last sent: " + sent + ")");
         return Truth::False;
     }
-    case Condition::Kind::Log:
+    case Condition::Kind::Log: {
+        std::lock_guard lock(logMutex_);
         for (const std::string& line : logLines_)
             if (line.find(c.name) != std::string::npos) return Truth::True;
         why = "no log line contains \"" + c.name + "\"";
         return Truth::False;
+    }
     case Condition::Kind::Playing: {
         Object* t = q.findTarget(c.sel, err);
         if (!t) {
@@ -758,10 +763,10 @@ int HeadlessRunner::finish()
     }
     report_.store = storeToJson(store);
     report_.events = eventsSinceStart();
+    store.close(); // its writer thread is done logging after this
     if (logSink_) Log::removeSink(logSink_);
     logSink_ = 0;
     if (report_.exitCode != 2) report_.exitCode = report_.failed.empty() ? 0 : 1;
-    store.close();
 
     if (!options_.reportFile.empty()) {
         std::ofstream out(options_.reportFile, std::ios::binary | std::ios::trunc);

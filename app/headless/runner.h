@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -48,11 +49,11 @@ private:
     struct Wait {
         enum class Kind { None, Time, Condition, Frame };
         Kind kind = Kind::None;
-        double until = 0;      ///< time: game time to reach; condition: the deadline
-        uint64_t frame = 0;    ///< frame: the frame count to reach
-        size_t step = 0;       ///< the step that waits
-        int releaseKey = -1;   ///< key to release when the wait ends (tap, hold)
-        bool retry = false;    ///< run the step again when the wait ends
+        double until = 0;    ///< time: game time to reach; condition: the deadline
+        uint64_t frame = 0;  ///< frame: the frame count to reach
+        size_t step = 0;     ///< the step that waits
+        int releaseKey = -1; ///< key to release when the wait ends (tap, hold)
+        bool retry = false;  ///< run the step again when the wait ends
     };
     enum class Truth { False, True, Unavailable };
 
@@ -78,6 +79,7 @@ private:
     RunReport report_;
     int logSink_ = 0;
     size_t eventBase_ = 0;
+    std::mutex logMutex_; // the store's writer thread may log too
     std::vector<std::string> logLines_;
     std::map<std::string, Vec3> marks_;
     std::set<int> heldKeys_;

@@ -15,10 +15,10 @@ namespace mf {
 
 namespace {
 
-const char* const kStepKinds[] = {"at",  "wait", "wait_until", "key", "axis", "click",  "press",
-                                  "release", "call", "set", "set_global", "mark", "expect", "quit"};
-const char* const kConditionKinds[] = {"active", "inactive", "field", "pref",     "global", "event", "log",
-                                       "playing", "distance", "count", "all", "any",    "not"};
+const char* const kStepKinds[] = {"at",      "wait", "wait_until", "key",        "axis", "click",  "press",
+                                  "release", "call", "set",        "set_global", "mark", "expect", "quit"};
+const char* const kConditionKinds[] = {"active",  "inactive", "field", "pref", "global", "event", "log",
+                                       "playing", "distance", "count", "all",  "any",    "not"};
 
 std::string inQuotes(std::string_view s) { return "\"" + std::string(s) + "\""; }
 
@@ -99,7 +99,8 @@ public:
     {
         if (!j.is_object() || !(j.contains("object") || j.contains("component")))
             return fail(where, "expected a selector {\"object\": \"/Root/Child\"} or {\"component\": \"TypeName\"}, "
-                               "got " + describeJson(j));
+                               "got " +
+                                   describeJson(j));
         if (!onlyKeys(j, where, {"object", "component", "field", "index", "inactive"})) return false;
         out.text = j.dump();
         if (j.contains("object") && j.contains("component"))
@@ -167,8 +168,8 @@ private:
             if (ok) continue;
             std::string list;
             for (const char* a : allowed) list += (list.empty() ? "" : ", ") + inQuotes(a);
-            return fail(where.empty() ? key : where + "." + key, "unknown key " + inQuotes(key) + " (expected " + list +
-                                                                     ")");
+            return fail(where.empty() ? key : where + "." + key,
+                        "unknown key " + inQuotes(key) + " (expected " + list + ")");
         }
         return true;
     }
@@ -247,15 +248,16 @@ private:
         kind.clear();
         for (size_t i = 0; i < count; ++i) {
             if (!j.contains(kinds[i])) continue;
-            if (!kind.empty()) return fail(where, std::string("one ") + what + " per entry, got " + inQuotes(kind) +
-                                                      " and " + inQuotes(kinds[i]));
+            if (!kind.empty())
+                return fail(where, std::string("one ") + what + " per entry, got " + inQuotes(kind) + " and " +
+                                       inQuotes(kinds[i]));
             kind = kinds[i];
         }
         if (kind.empty()) {
             std::string list;
             for (size_t i = 0; i < count; ++i) list += (i ? ", " : "") + inQuotes(kinds[i]);
-            return fail(where, std::string("no ") + what + " kind in " + describeJson(j) + " (expected one of " +
-                                   list + ")");
+            return fail(where,
+                        std::string("no ") + what + " kind in " + describeJson(j) + " (expected one of " + list + ")");
         }
         return true;
     }
@@ -331,9 +333,8 @@ private:
             if (s.sel.field.empty()) {
                 const TypeInfo* base = s.sel.kind == Selector::Kind::Component ? s.sel.type : nullptr;
                 if (!anyComponentTypeHasMethod(s.name, base))
-                    return fail(where + ".method",
-                                (base ? base->name : std::string("no component type")) + " has no bindable method " +
-                                    inQuotes(s.name));
+                    return fail(where + ".method", (base ? base->name : std::string("no component type")) +
+                                                       " has no bindable method " + inQuotes(s.name));
             }
             if (j.contains("args")) {
                 const Json& args = j["args"];

@@ -27,13 +27,13 @@ class TypeInfo;
 struct Selector {
     enum class Kind { Object, Component };
     Kind kind = Kind::Object;
-    std::string path;                ///< object: "/Root/Child"
-    std::string typeName;            ///< component: registered type name
-    const TypeInfo* type = nullptr;  ///< component: the type
-    bool includeInactive = false;    ///< component: also search inactive objects
-    std::string field;               ///< empty: the object or component itself; else a dotted path
-    int index = -1;                  ///< "index": the element of the first list on the field path
-    std::string text;                ///< the selector as written, for messages
+    std::string path;               ///< object: "/Root/Child"
+    std::string typeName;           ///< component: registered type name
+    const TypeInfo* type = nullptr; ///< component: the type
+    bool includeInactive = false;   ///< component: also search inactive objects
+    std::string field;              ///< empty: the object or component itself; else a dotted path
+    int index = -1;                 ///< "index": the element of the first list on the field path
+    std::string text;               ///< the selector as written, for messages
 };
 
 /// `equals` / `above` / `below`; every one given must hold.
@@ -56,13 +56,13 @@ struct Point {
 struct Condition {
     enum class Kind { Active, Inactive, Field, Pref, Global, Event, Log, Playing, Distance, Count, All, Any, Not };
     Kind kind = Kind::All;
-    Selector sel;        ///< active, inactive, field, playing
-    std::string name;    ///< pref key, global name, event name, log text, tag
-    Comparison cmp;      ///< field, pref, global, distance, count
-    Point from, to;      ///< distance
+    Selector sel;                    ///< active, inactive, field, playing
+    std::string name;                ///< pref key, global name, event name, log text, tag
+    Comparison cmp;                  ///< field, pref, global, distance, count
+    Point from, to;                  ///< distance
     std::vector<Condition> children; ///< all, any, not
-    std::string where;   ///< "steps[3].expect.all[1]"
-    Json source;         ///< the condition as written
+    std::string where;               ///< "steps[3].expect.all[1]"
+    Json source;                     ///< the condition as written
 };
 
 /// An argument of a call step: a plain value, or a selector for object arguments.
@@ -77,17 +77,17 @@ enum class KeyAction { Down, Up, Tap, Hold };
 struct Step {
     enum class Kind { At, Wait, WaitUntil, Key, Axis, Click, Press, Release, Call, Set, SetGlobal, Mark, Expect, Quit };
     Kind kind = Kind::Quit;
-    double seconds = 0;            ///< at, wait, the wait_until timeout, hold
-    Condition cond;                ///< wait_until, expect
-    Key key = Key::Unknown;        ///< key
-    std::string keyName;           ///< key as written
+    double seconds = 0;     ///< at, wait, the wait_until timeout, hold
+    Condition cond;         ///< wait_until, expect
+    Key key = Key::Unknown; ///< key
+    std::string keyName;    ///< key as written
     KeyAction keyAction = KeyAction::Down;
-    std::string name;              ///< axis, global, mark, method
+    std::string name;               ///< axis, global, mark, method
     std::optional<float> axisValue; ///< axis (nullopt: release the override)
-    Selector sel;                  ///< click, press, release, call, set, mark
-    std::vector<CallArg> args;     ///< call
-    Json value;                    ///< set, set_global
-    Json source;                   ///< the step as written
+    Selector sel;                   ///< click, press, release, call, set, mark
+    std::vector<CallArg> args;      ///< call
+    Json value;                     ///< set, set_global
+    Json source;                    ///< the step as written
 };
 
 /// A setup pref with the type it is written with; `erase` deletes the key (a null value).

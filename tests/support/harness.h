@@ -171,7 +171,7 @@ private:
             return std::to_string(static_cast<long long>(v));
         } else if constexpr (std::is_pointer_v<T>) {
             return v ? "?" : "null"; // addresses differ from run to run
-        } else if constexpr (requires(std::ostream& os) { os << v; }) {
+        } else if constexpr (requires(std::ostream & os) { os << v; }) {
             std::ostringstream os;
             os << v;
             return os.str();

@@ -74,7 +74,8 @@ TEST(RunnerBadInput, MalformedScriptsStopWithOneMessageAndTouchNothing)
          {"steps[0].expect.active.inactive:"}},
         {R"({SETUP "steps": [{"expect": {"active": {"object": "/Hero", "index": 1}}}]})",
          {"steps[0].expect.active.index:"}},
-        {R"({SETUP "steps": [{"expect": {"visible": {"object": "/Hero"}}}]})", {"steps[0].expect:", "no condition kind"}},
+        {R"({SETUP "steps": [{"expect": {"visible": {"object": "/Hero"}}}]})",
+         {"steps[0].expect:", "no condition kind"}},
         {R"({SETUP "steps": [{"expect": {"field": {"component": "RunnerProbe", "field": "count"}}}]})",
          {"steps[0].expect:", "expected \"equals\", \"above\" or \"below\""}},
         {R"({SETUP "steps": [{"expect": {"pref": "coins", "above": "lots"}}]})", {"steps[0].expect.above:"}},
@@ -130,12 +131,15 @@ TEST(RunnerBadInput, BrokenOrMissingScenesAndFilesStopBeforeTheStore)
         std::vector<const char*> mentions;
     };
     std::vector<Case> cases = {
-        {"broken start scene", [](RunFixture& f) { f.options.startScene = "RunnerBroken"; },
+        {"broken start scene",
+         [](RunFixture& f) { f.options.startScene = "RunnerBroken"; },
          {"RunnerBroken", "scenes/RunnerBroken.json", "/Hero"}},
         {"missing start scene", [](RunFixture& f) { f.options.startScene = "Nowhere"; }, {"Nowhere"}},
-        {"missing script", [](RunFixture& f) { f.options.scriptFile = f.scriptPath() + ".missing"; },
+        {"missing script",
+         [](RunFixture& f) { f.options.scriptFile = f.scriptPath() + ".missing"; },
          {"cannot open the script", ".missing"}},
-        {"content check refuses", [](RunFixture& f) {
+        {"content check refuses",
+         [](RunFixture& f) {
              f.ext.validateContent = [](std::string& err) {
                  err = "scenes/GamePlay.json: /HUD/Timer: Text.size: expected a number";
                  return false;
@@ -159,7 +163,9 @@ TEST(RunnerBadInput, AnUnusableDataFolderIsBadInput)
 {
     RunFixture f;
     std::string file = (f.dir.path / "plain-file").string();
-    { std::ofstream(file) << "x"; }
+    {
+        std::ofstream(file) << "x";
+    }
     f.options.dataDir = file;
     RunReport r = f.run(R"({"steps": []})");
     EXPECT_EQ(f.exitCode, 2);

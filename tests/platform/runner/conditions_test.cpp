@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/headless/query.h"
+#include "platform/services/services.h"
 #include "tests/platform/runner/runner_support.h"
 
 using namespace mf;
@@ -157,16 +158,43 @@ TEST(RunnerConditions, EveryKindFailsWhenItShouldAndSaysWhy)
             << cases[i].condition << "\n  says: " << r.failed[i].message;
 }
 
-TEST(RunnerConditions, MissingLayersMakeTheirConditionsFailEvenUnderNot)
+TEST(RunnerConditions, AMissingSoundLayerFailsItsConditionEvenUnderNot)
+{
+    RunFixture f;
+    RunReport r = f.run(R"({"steps": [{"expect": {"not": {"playing": {"object": "/Hero"}}}},
+                                      {"wait_until": {"any": [{"playing": {"object": "/Hero"}}, {"log": "x"}]},
+                                       "timeout": 5}]})");
+    EXPECT_EQ(failedSteps(r), (std::vector<int>{0, 1})) << failures(r);
+    EXPECT_NE(r.failed[0].message.find("playing needs the sound layer"), std::string::npos);
+    EXPECT_EQ(r.frames, 0u) << "an unavailable condition fails a wait at once";
+}
+
+TEST(RunnerConditions, EventsComeFromTheAnalyticsServiceUnlessASlotIsGiven)
 {
     RunFixture f;
     f.ext.analyticsEvents = nullptr;
-    RunReport r = f.run(R"({"steps": [{"expect": {"not": {"event": "Boot"}}},
-                                      {"wait_until": {"any": [{"event": "Boot"}, {"log": "x"}]}, "timeout": 5},
-                                      {"expect": {"not": {"playing": {"object": "/Hero"}}}}]})");
-    EXPECT_EQ(failedSteps(r), (std::vector<int>{0, 1, 2})) << failures(r);
-    EXPECT_NE(r.failed[0].message.find("event needs the analytics service"), std::string::npos);
-    EXPECT_EQ(r.frames, 0u) << "an unavailable condition fails a wait at once";
+    Services::analytics().logEvent("BeforeTheRun");
+    RunReport r =
+        f.run(R"({"steps": [{"call": {"component": "RunnerProbe"}, "method": "TrackService", "args": ["SetGame"]},
+                                      {"expect": {"event": "SetGame"}},
+                                      {"expect": {"not": {"event": "BeforeTheRun"}}}]})");
+    EXPECT_EQ(f.exitCode, 0) << failures(r);
+    EXPECT_EQ(r.events, std::vector<std::string>{"SetGame"}) << "only events sent since the run started";
+}
+
+TEST(RunnerConditions, PlayingAsksTheRealSoundSource)
+{
+    RunFixture f;
+    RunReport r = f.run(R"({"steps": [
+        {"expect": {"not": {"playing": {"object": "/Radio"}}}},
+        {"call": {"object": "/Radio"}, "method": "play"},
+        {"wait": 0.1},
+        {"expect": {"playing": {"component": "AudioSource"}}},
+        {"expect": {"field": {"object": "/Radio", "field": "AudioSource.volume"}, "equals": 1}},
+        {"wait": 0.5},
+        {"expect": {"not": {"playing": {"object": "/Radio"}}}}
+    ]})");
+    EXPECT_EQ(f.exitCode, 0) << failures(r);
 }
 
 TEST(RunnerConditions, ThePlayingSlotWinsOverTheField)
@@ -229,5 +257,5 @@ TEST(RunnerConditions, FixtureScenesAreCreatedDepthFirstInFileOrder)
     std::vector<std::string> order;
     for (auto& o : w.scene().objects()) order.push_back(o->path());
     EXPECT_EQ(order, (std::vector<std::string>{"/Hero", "/Hero/Hand", "/Yard", "/Yard/Crate", "/Yard/Hidden",
-                                               "/Yard/Nested", "/Yard/Nested/Deep", "/Guard", "/Speaker"}));
+                                               "/Yard/Nested", "/Yard/Nested/Deep", "/Guard", "/Speaker", "/Radio"}));
 }

@@ -27,12 +27,14 @@ TEST(EventRecorder, RecordsNamesAndArgumentsInRaiseOrder)
 TEST(EventRecorder, ItsSubscriptionsEndWithItAndKeepTheirPlaceAmongOthers)
 {
     std::vector<std::string> seen;
-    struct Owner : Object {} owner;
+    struct Owner : Object {
+    } owner;
     {
         mftest::EventRecorder rec;
         RunnerProbe::Scored.addListener(&owner, [&](int) { seen.push_back("before"); });
         rec.watch("Scored", RunnerProbe::Scored);
-        RunnerProbe::Scored.addListener(&owner, [&](int) { seen.push_back("after " + std::to_string(rec.count("Scored"))); });
+        RunnerProbe::Scored.addListener(&owner,
+                                        [&](int) { seen.push_back("after " + std::to_string(rec.count("Scored"))); });
         RunnerProbe::Scored.raise(1);
         EXPECT_EQ(seen, (std::vector<std::string>{"before", "after 1"})) << "subscribers run in subscription order";
         seen.clear();

@@ -120,10 +120,12 @@ TEST(RunnerReport, TheStateTextNamesObjectsFlagsPositionsAndFields)
     std::string before = sceneStateHash(s);
     p->speed = 1.5f + 1e-7f;
     EXPECT_EQ(sceneStateHash(s), before);
-    for (auto change : std::vector<std::function<void()>>{
-             [&] { p->count = 2; }, [&] { p->setEnabled(false); }, [&] { b->setActive(true); },
-             [&] { a->setTag("Player"); }, [&] { a->transform().setPosition({1.3f, 0, -2}); },
-             [&] { s.destroy(b); }}) {
+    for (auto change : std::vector<std::function<void()>>{[&] { p->count = 2; }, [&] { p->setEnabled(false); },
+                                                          [&] { b->setActive(true); }, [&] { a->setTag("Player"); },
+                                                          [&] {
+                                                              a->transform().setPosition({1.3f, 0, -2});
+                                                          },
+                                                          [&] { s.destroy(b); }}) {
         std::string prev = sceneStateHash(s);
         change();
         EXPECT_NE(sceneStateHash(s), prev);

@@ -3,11 +3,13 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "platform/audio/audio_system.h"
 #include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
+#include "platform/services/services.h"
 #include "platform/services/store.h"
 
 using namespace mf;
@@ -53,6 +55,7 @@ MF_REGISTER(RunnerProbe)
     t.method("Say", &RunnerProbe::Say);
     t.method("Warn", &RunnerProbe::Warn);
     t.method("Track", &RunnerProbe::Track);
+    t.method("TrackService", &RunnerProbe::TrackService);
     t.method("Quit", &RunnerProbe::Quit);
 }
 
@@ -78,6 +81,7 @@ void RunnerProbe::Spawn(const std::string& name, bool underMe)
 
 void RunnerProbe::Say(const std::string& s) { logInfo(s); }
 void RunnerProbe::Warn(const std::string& s) { logWarning(s); }
+void RunnerProbe::TrackService(const std::string& name) { Services::analytics().logEvent(name); }
 void RunnerProbe::Quit() { Engine::current()->requestQuit(); }
 
 void RunnerProbe::awake() { coinsAtAwake = PersistentStore::instance().getInt("coins", -1); }
@@ -120,7 +124,11 @@ TempDir::~TempDir()
 RunFixture::RunFixture()
 {
     RunnerProbe::analytics.clear();
-    ext.setupEngine = [this](Engine& e) { e.setSceneSource(&library); };
+    ext.setupEngine = [this](Engine& e) {
+        e.addSystem<InputSystem>();
+        e.addSystem<AudioSystem>(AudioBackend::Headless);
+        e.setSceneSource(&library);
+    };
     ext.analyticsEvents = [] { return RunnerProbe::analytics; };
     options.headless = true;
     options.quiet = true;

@@ -42,11 +42,11 @@ public:
 
     // What it saw.
     int coinsAtAwake = -1;
-    int fixedDownW = 0;   ///< fixed steps that saw W go down
-    int framesDownW = 0;  ///< frames that saw W go down
-    int framesHeldW = 0;  ///< frames with W held
+    int fixedDownW = 0;  ///< fixed steps that saw W go down
+    int framesDownW = 0; ///< frames that saw W go down
+    int framesHeldW = 0; ///< frames with W held
     int fixedUpW = 0;
-    float axis = 0;       ///< "Horizontal" in the last frame
+    float axis = 0; ///< "Horizontal" in the last frame
     int hits = 0;
 
     static inline std::vector<std::string> analytics;
@@ -65,6 +65,7 @@ public:
     void Say(const std::string& s);
     void Warn(const std::string& s);
     void Track(const std::string& name) { analytics.push_back(name); }
+    void TrackService(const std::string& name);
     void Quit();
 
 protected:

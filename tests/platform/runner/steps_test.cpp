@@ -39,14 +39,16 @@ TEST(RunnerSteps, KeyTapsAreSeenByExactlyOneFixedStepAtAnyFrameTime)
 {
     const char* script = R"({"steps": [
         {"key": "W", "tap": true}, {"wait": 0.5},
-        {"key": "W", "tap": true}, {"key": "w", "tap": true},
+        {"key": "W", "tap": true}, {"key": "w", "tap": true}, {"key": "W", "tap": true}, {"key": "W", "tap": true},
+        {"key": "W", "tap": true},
         {"wait": 0.2},
         {"key": "W", "hold": 0.5}, {"wait": 0.1},
-        {"expect": {"field": {"component": "RunnerProbe", "field": "fixedDownW"}, "equals": 4}},
-        {"expect": {"field": {"component": "RunnerProbe", "field": "framesDownW"}, "equals": 4}},
-        {"expect": {"field": {"component": "RunnerProbe", "field": "fixedUpW"}, "equals": 4}}
+        {"expect": {"field": {"component": "RunnerProbe", "field": "fixedDownW"}, "equals": 7}},
+        {"expect": {"field": {"component": "RunnerProbe", "field": "framesDownW"}, "equals": 7}},
+        {"expect": {"field": {"component": "RunnerProbe", "field": "fixedUpW"}, "equals": 7}}
     ]})";
-    for (double frameTime : {1.0 / 120.0, 1.0 / 60.0, 0.05}) {
+    // Back-to-back taps of one key at frames much shorter than the fixed step must not merge.
+    for (double frameTime : {1.0 / 240.0, 1.0 / 120.0, 1.0 / 60.0, 0.05}) {
         RunFixture f;
         f.options.frameTime = frameTime;
         RunReport r = f.run(script);
@@ -54,7 +56,8 @@ TEST(RunnerSteps, KeyTapsAreSeenByExactlyOneFixedStepAtAnyFrameTime)
     }
     // A tap is down for one frame; a hold for its time.
     RunFixture f;
-    RunReport r = f.run(R"({"steps": [{"key": "W", "tap": true}, {"wait": 0.1}, {"key": "W", "hold": 0.5}, {"wait": 0.1},
+    RunReport r =
+        f.run(R"({"steps": [{"key": "W", "tap": true}, {"wait": 0.1}, {"key": "W", "hold": 0.5}, {"wait": 0.1},
         {"expect": {"field": {"component": "RunnerProbe", "field": "framesHeldW"}, "equals": 31}}]})");
     EXPECT_EQ(f.exitCode, 0) << failures(r);
 }
@@ -248,7 +251,8 @@ TEST(RunnerSteps, TheRunEndsAtQuitAtTheGamesQuitOrAtTheCap)
     {
         RunFixture f;
         f.options.seconds = 2;
-        RunReport r = f.run(R"({"steps": [{"wait_until": {"log": "never"}, "timeout": 10}, {"expect": {"log": "x"}}]})");
+        RunReport r =
+            f.run(R"({"steps": [{"wait_until": {"log": "never"}, "timeout": 10}, {"expect": {"log": "x"}}]})");
         EXPECT_EQ(r.endedBy, "seconds");
         EXPECT_EQ(r.frames, 120u);
         EXPECT_NEAR(r.gameTime, 2.0, 1e-4);
