@@ -40,7 +40,7 @@ bool parseSeed(const std::string& text, uint64_t& out, std::string& err)
 const char* headlessUsage()
 {
     return "metroform --headless [--data-dir DIR] [--seed N] [--frame-time S] [--seconds S] [--script FILE] "
-           "[--report FILE] [--dump] [--quiet] [--scene NAME]";
+           "[--report FILE] [--dump] [--quiet] [--scene NAME] [--asset-dir DIR]";
 }
 
 bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& out, std::string& err)
@@ -77,6 +77,10 @@ bool parseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& ou
             if (!next()) return false;
             if (value.empty()) return err = "--data-dir needs a folder", false;
             out.dataDir = value;
+        } else if (arg == "--asset-dir") {
+            if (!next()) return false;
+            if (value.empty()) return err = "--asset-dir needs a folder", false;
+            out.assetDir = value;
         } else if (arg == "--script") {
             if (!next()) return false;
             if (value.empty()) return err = "--script needs a file", false;

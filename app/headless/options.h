@@ -1,6 +1,6 @@
 #pragma once
 // Command-line options of the headless runner: `metroform --headless [--data-dir DIR] [--seed N] [--frame-time S]
-// [--seconds S] [--script FILE] [--report FILE] [--dump] [--quiet] [--scene NAME]`.
+// [--seconds S] [--script FILE] [--report FILE] [--dump] [--quiet] [--scene NAME] [--asset-dir DIR]`.
 
 #include <cstdint>
 #include <string>
@@ -10,6 +10,7 @@ namespace mf {
 struct HeadlessOptions {
     bool headless = false;             ///< --headless was given
     std::string dataDir;               ///< --data-dir DIR; empty: the store lives in memory only
+    std::string assetDir;              ///< --asset-dir DIR; empty: the asset folder as found at start-up
     uint64_t seed = 1;                 ///< --seed N (the random generator's seed)
     double frameTime = 1.0 / 60.0;     ///< --frame-time S: every frame advances exactly this much real time
     double seconds = 0;                ///< --seconds S: game-time cap of the run; 0: none

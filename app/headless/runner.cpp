@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "app/headless/query.h"
+#include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
 #include "platform/core/reflect.h"
@@ -229,6 +230,7 @@ int HeadlessRunner::start()
         store.commit(); // no file behind it: this only clears the change flag
     }
 
+    if (!options_.assetDir.empty()) setAssetRoot(options_.assetDir);
     Time::reset();
     Scheduler::instance().clear();
     Random::seed(options_.seed);

@@ -19,7 +19,8 @@ TEST(HeadlessOptions, ReadsEveryOptionInBothSpellings)
     HeadlessOptions o;
     std::string err;
     ASSERT_TRUE(parse({"--headless", "--data-dir", "/tmp/d", "--seed", "42", "--frame-time=0.02", "--seconds", "12.5",
-                       "--script", "s.json", "--report=r.json", "--dump", "--quiet", "--scene", "GamePlay"},
+                       "--script", "s.json", "--report=r.json", "--dump", "--quiet", "--scene", "GamePlay",
+                       "--asset-dir", "/a"},
                       o, err))
         << err;
     EXPECT_TRUE(o.headless);
@@ -32,6 +33,7 @@ TEST(HeadlessOptions, ReadsEveryOptionInBothSpellings)
     EXPECT_TRUE(o.dump);
     EXPECT_TRUE(o.quiet);
     EXPECT_EQ(o.startScene, "GamePlay");
+    EXPECT_EQ(o.assetDir, "/a");
 
     HeadlessOptions defaults;
     ASSERT_TRUE(parse({"--headless"}, defaults, err));
