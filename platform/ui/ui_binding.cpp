@@ -77,7 +77,7 @@ bool UiBinding::invoke(const Json* widgetValue, std::string& err) const
     else if (widgetValue)
         arg.value = *widgetValue;
     else
-        return err = method + " needs a " + params[0] + " argument and the binding gives none", false;
+        return err = method + " needs an argument of type " + params[0] + " and the binding gives none", false;
     Arg args[1] = {arg};
     return r.method->invoke(r.component, args, nullptr, err);
 }

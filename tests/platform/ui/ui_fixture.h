@@ -27,7 +27,10 @@ public:
     void TakeBool(bool v) { calls.push_back(std::string("TakeBool(") + (v ? "true" : "false") + ")"); }
     void TakeString(const std::string& v) { calls.push_back("TakeString(" + v + ")"); }
     void TakeObject(mf::GameObject* o) { calls.push_back("TakeObject(" + (o ? o->path() : std::string("null")) + ")"); }
-    void TakeImage(mf::Image* i) { calls.push_back("TakeImage(" + (i ? i->gameObject().path() : std::string("null")) + ")"); }
+    void TakeImage(mf::Image* i)
+    {
+        calls.push_back("TakeImage(" + (i ? i->gameObject().path() : std::string("null")) + ")");
+    }
     void TakeTwo(int, int) { calls.push_back("TakeTwo"); }
 };
 
@@ -119,10 +122,7 @@ struct UiWorld {
         b.argument = std::move(arg);
         return b;
     }
-    UiProbe* probe(const std::string& name = "Probe")
-    {
-        return scene().createObject(name)->addComponent<UiProbe>();
-    }
+    UiProbe* probe(const std::string& name = "Probe") { return scene().createObject(name)->addComponent<UiProbe>(); }
     /// The screen point of a reference-layout point on a default canvas at the current screen size.
     static mf::Vec2 centreOf(mf::GameObject* o) { return o->getComponent<mf::UiRect>()->screenCenter(); }
     /// Window coordinates (origin top left) of a screen point.

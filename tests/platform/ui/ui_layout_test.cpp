@@ -26,8 +26,8 @@ TEST(UiLayout, CanvasScaleBlendsWidthAndHeightRatios)
         int w, h;
         float match, scale;
     } cases[] = {
-        {1920, 1080, 0.0f, 1.0f},  {1920, 1080, 1.0f, 1.0f},   {1280, 720, 0.5f, 2.0f / 3.0f},
-        {2340, 1080, 0.0f, 1.21875f}, {2340, 1080, 1.0f, 1.0f}, {2340, 1080, 0.5f, std::sqrt(1.21875f)},
+        {1920, 1080, 0.0f, 1.0f},           {1920, 1080, 1.0f, 1.0f}, {1280, 720, 0.5f, 2.0f / 3.0f},
+        {2340, 1080, 0.0f, 1.21875f},       {2340, 1080, 1.0f, 1.0f}, {2340, 1080, 0.5f, std::sqrt(1.21875f)},
         {960, 1080, 0.5f, std::sqrt(0.5f)},
     };
     for (auto& k : cases) {
@@ -62,8 +62,8 @@ TEST(UiLayout, AnchorsPivotAndNestingAtTwoScreenSizes)
 
         std::string at = std::to_string(int(1920 * k)) + "x" + std::to_string(int(1080 * k));
         expectBox(corner->getComponent<UiRect>()->screenRect(), 40 * k, 30 * k, 240 * k, 130 * k, "corner " + at);
-        expectBox(topRight->getComponent<UiRect>()->screenRect(), (1920 - 320) * k, (1080 - 90) * k, 1900 * k,
-                  1070 * k, "top right " + at);
+        expectBox(topRight->getComponent<UiRect>()->screenRect(), (1920 - 320) * k, (1080 - 90) * k, 1900 * k, 1070 * k,
+                  "top right " + at);
         expectBox(bar->getComponent<UiRect>()->screenRect(), 100 * k, 515 * k, 1820 * k, 565 * k, "bar " + at);
         expectBox(knob->getComponent<UiRect>()->screenRect(), 960 * k, 530 * k, 980 * k, 550 * k, "knob " + at);
         expectBox(half->getComponent<UiRect>()->screenRect(), 140 * k, 30 * k, 240 * k, 130 * k, "half " + at);

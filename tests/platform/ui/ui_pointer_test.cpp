@@ -15,8 +15,8 @@ TEST(UiPointer, TopmostRaycastTargetWins)
     GameObject* high = u.canvas("High", 5);
     GameObject* later = u.canvas("Later", 0); // same order as Low, later in the scene: above Low
     GameObject* a = u.panel(low, "A", {-300, 0}, {200, 200});
-    GameObject* b = u.panel(low, "B", {-250, 0}, {200, 200});       // later sibling over A
-    GameObject* child = u.panel(a, "Child", {-50, 0}, {40, 40});   // a child over its parent; B covers it
+    GameObject* b = u.panel(low, "B", {-250, 0}, {200, 200});    // later sibling over A
+    GameObject* child = u.panel(a, "Child", {-50, 0}, {40, 40}); // a child over its parent; B covers it
     GameObject* top = u.panel(high, "Top", {300, 0}, {200, 200});
     GameObject* under = u.panel(later, "Under", {300, 0}, {200, 200}); // Later is below High whatever the order
     GameObject* glass = u.panel(low, "Glass", {0, 300}, {200, 200}, Color::clear());
@@ -36,7 +36,8 @@ TEST(UiPointer, TopmostRaycastTargetWins)
         {c + Vec2{-300, 0}, b, "B is the later sibling"},
         {c + Vec2{-330, 0}, b, "B covers A's child too"},
         {c + Vec2{300, 0}, top, "higher sort order beats scene order"},
-        {c + Vec2{0, 300}, glass, "a transparent raycast target still takes the hit, a no-raycast one is looked through"},
+        {c + Vec2{0, 300}, glass,
+         "a transparent raycast target still takes the hit, a no-raycast one is looked through"},
         {c + Vec2{0, -400}, nullptr, "empty screen"},
     };
     for (auto& k : cases) EXPECT_EQ(u.ui->raycast(k.at), k.expect) << k.why;
