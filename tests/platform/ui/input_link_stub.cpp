@@ -49,6 +49,8 @@ __attribute__((weak)) std::optional<Key> Input::keyFromName(std::string_view nam
 {
     if (name.size() == 1 && name[0] >= 'A' && name[0] <= 'Z') return Key(int(Key::A) + (name[0] - 'A'));
     if (name == "Space") return Key::Space;
+    if (name == "Return") return Key::Return;
+    if (name == "Escape") return Key::Escape;
     return std::nullopt;
 }
 __attribute__((weak)) Vec2 Input::pointerPosition() { return {}; }
