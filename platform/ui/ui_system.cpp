@@ -107,24 +107,30 @@ void UiSystem::visit(GameObject* obj, const UiBox& parentUnits, Vec2 scale, Vec2
         rect->pixelScale_ = scale;
         rect->layoutPass_ = pass_;
     }
-    std::vector<UiControl*> cs_;
-    obj->getComponents(cs_);
-    for (UiControl* c : cs_) {
+    // One pass over the components: every widget kind is found by one cast each, with no lookups per kind.
+    UiBox childClip = clip;
+    const Graphic* ownGraphic = nullptr;
+    size_t firstControl = controls_.size();
+    for (const auto& comp : obj->components()) {
+        Component* c = comp.get();
         if (!c->isActiveAndEnabled()) continue;
-        controls_.push_back(c);
-        if (auto* s = dynamic_cast<Slider*>(c)) s->updateVisuals();
-        if (c->transition != UiTransition::None) {
-            const Graphic* target = c->targetGraphic.get();
-            if (!target) target = obj->getComponent<Graphic>();
-            if (target) tints_[target] = c;
+        if (auto* g = dynamic_cast<Graphic*>(c)) {
+            items_.push_back({g, obj, box, clip, scale, cs});
+            if (!ownGraphic) ownGraphic = g;
+        } else if (auto* ctl = dynamic_cast<UiControl*>(c)) {
+            controls_.push_back(ctl);
+            if (auto* s = dynamic_cast<Slider*>(ctl)) s->updateVisuals();
+        } else if (dynamic_cast<UiMask*>(c)) {
+            childClip = clip.intersect(box);
         }
     }
-    std::vector<Graphic*> gs;
-    obj->getComponents(gs);
-    for (Graphic* g : gs)
-        if (g->isActiveAndEnabled()) items_.push_back({g, obj, box, clip, scale, cs});
-    UiBox childClip = clip;
-    if (UiMask* m = obj->getComponent<UiMask>(); m && m->isActiveAndEnabled()) childClip = clip.intersect(box);
+    for (size_t i = firstControl; i < controls_.size(); ++i) {
+        const UiControl* c = controls_[i];
+        if (c->transition == UiTransition::None) continue;
+        const Graphic* target = c->targetGraphic.get();
+        if (!target) target = ownGraphic;
+        if (target) tints_[target] = c;
+    }
     for (GameObject* ch : obj->children()) visit(ch, units, scale, offset, childClip, cs);
 }
 
