@@ -81,12 +81,13 @@ void UiSystem::layout()
         std::vector<Graphic*> gs;
         obj->getComponents(gs);
         for (Graphic* g : gs)
-            if (g->isActiveAndEnabled()) items_.push_back({g, obj, screen, screen, {cs, cs}, cs});
-        for (GameObject* ch : obj->children()) visit(ch, units, {cs, cs}, {0, 0}, screen, cs);
+            if (g->isActiveAndEnabled()) items_.push_back({g, obj, screen, screen, {cs, cs}, cs, Color::white()});
+        for (GameObject* ch : obj->children()) visit(ch, units, {cs, cs}, {0, 0}, screen, cs, Color::white());
     }
 }
 
-void UiSystem::visit(GameObject* obj, const UiBox& parentUnits, Vec2 scale, Vec2 offset, const UiBox& clip, float cs)
+void UiSystem::visit(GameObject* obj, const UiBox& parentUnits, Vec2 scale, Vec2 offset, const UiBox& clip, float cs,
+                     Color dim)
 {
     if (!obj->activeInHierarchy()) return;
     UiRect* rect = obj->getComponent<UiRect>();
@@ -115,7 +116,7 @@ void UiSystem::visit(GameObject* obj, const UiBox& parentUnits, Vec2 scale, Vec2
         Component* c = comp.get();
         if (!c->isActiveAndEnabled()) continue;
         if (auto* g = dynamic_cast<Graphic*>(c)) {
-            items_.push_back({g, obj, box, clip, scale, cs});
+            items_.push_back({g, obj, box, clip, scale, cs, dim});
             if (!ownGraphic) ownGraphic = g;
         } else if (auto* ctl = dynamic_cast<UiControl*>(c)) {
             controls_.push_back(ctl);
@@ -124,14 +125,18 @@ void UiSystem::visit(GameObject* obj, const UiBox& parentUnits, Vec2 scale, Vec2
             childClip = clip.intersect(box);
         }
     }
+    // A control that is not interactable dims everything below it too (its label, key cap and icons), not just
+    // its own graphic, so the whole button reads as unavailable.
+    Color childDim = dim;
     for (size_t i = firstControl; i < controls_.size(); ++i) {
         const UiControl* c = controls_[i];
         if (c->transition == UiTransition::None) continue;
+        if (!c->interactable) childDim = childDim * c->disabledColor;
         const Graphic* target = c->targetGraphic.get();
         if (!target) target = ownGraphic;
         if (target) tints_[target] = c;
     }
-    for (GameObject* ch : obj->children()) visit(ch, units, scale, offset, childClip, cs);
+    for (GameObject* ch : obj->children()) visit(ch, units, scale, offset, childClip, cs, childDim);
 }
 
 void UiSystem::ensureLayout()
@@ -482,7 +487,13 @@ const UiDrawList& UiSystem::buildDrawList()
             ctx.rect = i.rect;
             ctx.pixelScale = i.pixelScale;
             ctx.canvasScale = i.canvasScale;
-            if (auto t = tints_.find(i.graphic); t != tints_.end()) ctx.tint = t->second->tint();
+            ctx.tint = i.dim;
+            if (auto t = tints_.find(i.graphic); t != tints_.end()) {
+                const UiControl* c = t->second;
+                // A dimmed control's target below it already carries the control's dimming in `dim`.
+                bool dimmedAbove = !c->interactable && i.object->isDescendantOf(&c->gameObject());
+                if (!dimmedAbove) ctx.tint = ctx.tint * c->tint();
+            }
             painter_.setClip(i.clip);
             i.graphic->paint(painter_, ctx);
         }

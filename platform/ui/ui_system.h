@@ -86,6 +86,7 @@ private:
         UiBox clip; ///< mask clip in screen pixels
         Vec2 pixelScale;
         float canvasScale;
+        Color dim; ///< the disabled colours of non-interactable controls above the graphic's object
     };
     struct PointerState {
         Ref<UiControl> pressed;
@@ -93,7 +94,8 @@ private:
         Vec2 pressPos{}, lastPos{};
     };
 
-    void visit(GameObject* obj, const UiBox& parentUnits, Vec2 scale, Vec2 offset, const UiBox& clip, float cs);
+    void visit(GameObject* obj, const UiBox& parentUnits, Vec2 scale, Vec2 offset, const UiBox& clip, float cs,
+               Color dim);
     const Item* hit(Vec2 p) const;
     UiControl* controlFor(GameObject* obj) const;
     void down(int id, Vec2 p);

@@ -141,6 +141,15 @@ TEST(UiDraw, ColoursAlphaAndControlTints)
     EXPECT_EQ(s.rgba[0], 77);
     EXPECT_EQ(s.rgba[1], 153);
     EXPECT_EQ(s.rgba[3], 128);
+    // Its label and key cap dim with it; pressed, only its own image darkens.
+    GameObject* label = u.rect(&b->gameObject(), "Label", {0.5f, 0.5f}, {0, 0}, {10, 10});
+    label->addComponent<Image>()->color = {1, 1, 1, 1};
+    b->gameObject().getComponent<Image>()->color.a = 0;
+    s = measure(u.ui->buildDrawList());
+    EXPECT_EQ(s.rgba[0], 153);
+    EXPECT_EQ(s.rgba[3], 128);
+    b->gameObject().getComponent<Image>()->color = {0.5f, 1, 1, 1};
+    label->setActive(false);
     b->interactable = true;
     ASSERT_TRUE(u.ui->press(&b->gameObject()));
     s = measure(u.ui->buildDrawList());
