@@ -23,6 +23,7 @@ struct RunnerExtensions {
     std::function<bool(std::string& err)> validateContent;
 
     /// A pointer event at the widget's centre; false with a reason when it is hidden, covered or not interactable.
+    /// When empty, the engine's UiSystem does it.
     using PointerStep = std::function<bool(GameObject& widget, std::string& err)>;
     PointerStep click, press, release;
 

@@ -19,6 +19,8 @@
 #include "platform/services/data_folder.h"
 #include "platform/services/services.h"
 #include "platform/services/store.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/ui_system.h"
 #include "state/game_constants.h"
 
 namespace mf {
@@ -235,6 +237,7 @@ int HeadlessRunner::start()
     Scheduler::instance().clear();
     Random::seed(options_.seed);
     Input::reset();
+    Screen::reset();
     GameConstants::reset();
     engine_ = std::make_unique<Engine>();
     if (ext_.setupEngine) ext_.setupEngine(*engine_);
@@ -465,8 +468,15 @@ void HeadlessRunner::execute(size_t i)
             s.kind == Step::Kind::Click ? ext_.click : (s.kind == Step::Kind::Press ? ext_.press : ext_.release);
         GameObject* o = q.findObject(s.sel, err);
         if (!o) return fail(i, std::string(what) + ": " + s.sel.text + " finds nothing: " + err);
-        if (!slot) return fail(i, std::string(what) + " needs the UI layer");
-        if (!slot(*o, err)) fail(i, std::string(what) + " " + o->path() + ": " + err);
+        if (slot) {
+            if (!slot(*o, err)) fail(i, std::string(what) + " " + o->path() + ": " + err);
+            return;
+        }
+        UiSystem* ui = engine_->system<UiSystem>();
+        if (!ui) return fail(i, std::string(what) + " needs the UI layer");
+        UiResult result =
+            s.kind == Step::Kind::Click ? ui->click(o) : (s.kind == Step::Kind::Press ? ui->press(o) : ui->release(o));
+        if (!result) fail(i, std::string(what) + " " + o->path() + ": " + result.reason);
         return;
     }
     case Step::Kind::Call: {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/ui_system.h"
 #include "state/game_constants.h"
 #include "tests/platform/runner/runner_support.h"
 
@@ -229,6 +230,32 @@ TEST(RunnerSteps, PointerStepsGoThroughTheUiSlot)
     EXPECT_EQ(failedSteps(r), (std::vector<int>{2, 3, 4})) << failures(r);
     EXPECT_NE(r.failed[0].message.find("hidden"), std::string::npos);
     EXPECT_NE(r.failed[2].message.find("release needs the UI layer"), std::string::npos) << r.failed[2].message;
+}
+
+TEST(RunnerSteps, PointerStepsWorkTheRealWidgetsAndSayWhyAPlayerCouldNot)
+{
+    RunFixture f;
+    f.options.startScene = "RunnerMenu";
+    auto setup = f.ext.setupEngine;
+    f.ext.setupEngine = [setup](Engine& e) {
+        setup(e);
+        e.addSystem<UiSystem>();
+    };
+    RunReport r = f.run(R"({"steps": [
+        {"click": {"object": "/Menu/Play"}},
+        {"wait": 0.1},
+        {"press": {"object": "/Menu/Play"}}, {"wait": 0.1}, {"release": {"object": "/Menu/Play"}},
+        {"expect": {"field": {"object": "/Handler", "field": "hits"}, "equals": 2}},
+        {"expect": {"field": {"object": "/Menu/Locked", "field": "Button.interactable"}, "equals": false}},
+        {"click": {"object": "/Menu/Locked"}},
+        {"click": {"object": "/Menu/Under"}},
+        {"click": {"object": "/Menu/Gone"}},
+        {"expect": {"field": {"object": "/Handler", "field": "hits"}, "equals": 2}}
+    ]})");
+    EXPECT_EQ(failedSteps(r), (std::vector<int>{7, 8, 9})) << failures(r);
+    ASSERT_EQ(r.failed.size(), 3u);
+    EXPECT_NE(r.failed[0].message.find("not interactable"), std::string::npos) << r.failed[0].message;
+    EXPECT_NE(r.failed[1].message.find("covered by /Menu/Sheet"), std::string::npos) << r.failed[1].message;
 }
 
 TEST(RunnerSteps, TheRunEndsAtQuitAtTheGamesQuitOrAtTheCap)
