@@ -182,6 +182,7 @@ TEST(RunnerConditions, EventsComeFromTheAnalyticsServiceUnlessASlotIsGiven)
     EXPECT_EQ(r.events, std::vector<std::string>{"SetGame"}) << "only events sent since the run started";
 }
 
+// fixtures/sounds/beep.wav is 0.25 s of a 440 Hz sine, 8 kHz mono 16-bit, written with Python's wave module.
 TEST(RunnerConditions, PlayingAsksTheRealSoundSource)
 {
     RunFixture f;
