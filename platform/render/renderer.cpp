@@ -226,6 +226,8 @@ Renderer::Renderer(Window& window, RendererOptions options)
     : window_(window), options_(options), impl_(std::make_unique<Impl>())
 {
     Impl& I = *impl_;
+    // Cameras answer screen questions (worldToScreenPoint...) before the first frame is drawn.
+    Camera::setScreenSize(window_.drawableWidth(), window_.drawableHeight());
     ok_ = I.lit.build("lit", shaders::kLitVertex, shaders::kLitFragment) &&
           I.unlit.build("unlit", shaders::kUnlitVertex, shaders::kUnlitFragment) &&
           I.shadow.build("shadow", shaders::kShadowVertex, shaders::kShadowFragment) &&

@@ -15,7 +15,9 @@ namespace mftest {
 inline mf::Window* glWindow(std::string* whyNot = nullptr)
 {
     static std::string error;
-    static std::unique_ptr<mf::Window> window = [] {
+    // Never closed: the driver stays loaded until the process ends, so the leak checker of sanitizer builds can
+    // still see what the driver holds (closing unloads it and its allocations look lost).
+    static mf::Window* window = [] {
         // Keep a driver the caller chose (xvfb for looking at the demo); otherwise draw without a display.
         if (!std::getenv("MF_RENDER_TEST_KEEP_DRIVER")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
         mf::WindowOptions o;
@@ -27,10 +29,10 @@ inline mf::Window* glWindow(std::string* whyNot = nullptr)
         o.frameBudgetSeconds = 0;
         o.resizable = false;
         if (const char* size = std::getenv("MF_RENDER_TEST_SIZE")) std::sscanf(size, "%dx%d", &o.width, &o.height);
-        return mf::Window::open(o, error);
+        return mf::Window::open(o, error).release();
     }();
     if (whyNot) *whyNot = error;
-    return window.get();
+    return window;
 }
 
 } // namespace mftest
