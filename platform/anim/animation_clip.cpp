@@ -14,7 +14,14 @@ constexpr float kMaxKeyStepDegrees = 30.0f;
 
 size_t segmentOf(const std::vector<float>& times, float t)
 {
-    // Index i such that times[i] <= t < times[i + 1]; callers handle the ends.
+    // Index i such that times[i] <= t < times[i + 1]; callers handle the ends. Most tracks have a handful of keys,
+    // where a plain scan beats a binary search.
+    size_t n = times.size();
+    if (n <= 8) {
+        size_t i = 1;
+        while (i < n && times[i] <= t) ++i;
+        return i - 1;
+    }
     auto it = std::upper_bound(times.begin(), times.end(), t);
     return size_t(it - times.begin()) - 1;
 }
@@ -123,7 +130,9 @@ Vec3 VecCurve::integrate(float a, float b) const
     return sum;
 }
 
-Quat QuatCurve::sample(float t) const
+Quat QuatCurve::sample(float t) const { return sampleRaw(t).normalized(); }
+
+Quat QuatCurve::sampleRaw(float t) const
 {
     if (values.empty()) return {};
     if (values.size() == 1 || t <= times.front()) return values.front();
@@ -134,8 +143,7 @@ Quat QuatCurve::sample(float t) const
     float f = (t - times[i]) / span;
     const Quat& a = values[i];
     const Quat& b = values[i + 1];
-    return Quat{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f, a.w + (b.w - a.w) * f}
-        .normalized();
+    return Quat{a.x + (b.x - a.x) * f, a.y + (b.y - a.y) * f, a.z + (b.z - a.z) * f, a.w + (b.w - a.w) * f};
 }
 
 void RootMotion::integrate(float u0, float u1, float length, bool loop, Vec3& move, Vec3& turn) const
@@ -181,6 +189,48 @@ bool parseRootMotion(const Json& j, RootMotion& out, const std::string& where, s
         }
     }
     return ok;
+}
+
+void AnimationClip::bake()
+{
+    frameTimes_ = {0, 1};
+    for (const BoneTrack& t : tracks_) {
+        frameTimes_.insert(frameTimes_.end(), t.position.times.begin(), t.position.times.end());
+        frameTimes_.insert(frameTimes_.end(), t.rotation.times.begin(), t.rotation.times.end());
+    }
+    std::sort(frameTimes_.begin(), frameTimes_.end());
+    frameTimes_.erase(
+        std::unique(frameTimes_.begin(), frameTimes_.end(), [](float a, float b) { return b - a < 1e-6f; }),
+        frameTimes_.end());
+    frames_.resize(frameTimes_.size() * tracks_.size());
+    channels_.clear();
+    for (const BoneTrack& t : tracks_)
+        channels_.push_back(uint8_t((t.position.empty() ? 0 : 1) | (t.rotation.empty() ? 0 : 2)));
+    for (size_t f = 0; f < frameTimes_.size(); ++f) {
+        for (size_t k = 0; k < tracks_.size(); ++k) {
+            TrackKey& key = frames_[f * tracks_.size() + k];
+            key.position = tracks_[k].position.sample(frameTimes_[f]);
+            key.rotation = tracks_[k].rotation.sample(frameTimes_[f]);
+            if (f > 0 && dot(frames_[(f - 1) * tracks_.size() + k].rotation, key.rotation) < 0)
+                key.rotation = Quat{-key.rotation.x, -key.rotation.y, -key.rotation.z, -key.rotation.w};
+        }
+    }
+}
+
+size_t AnimationClip::locate(float t, float& fraction) const
+{
+    size_t n = frameTimes_.size();
+    if (t <= 0 || n < 2) {
+        fraction = 0;
+        return 0;
+    }
+    if (t >= 1) {
+        fraction = 0;
+        return n - 1;
+    }
+    size_t i = segmentOf(frameTimes_, t);
+    fraction = (t - frameTimes_[i]) / (frameTimes_[i + 1] - frameTimes_[i]);
+    return i;
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::fromJson(const Json& j, const std::string& defaultName,
@@ -282,6 +332,7 @@ std::shared_ptr<AnimationClip> AnimationClip::fromJson(const Json& j, const std:
     }
     std::stable_sort(clip->events_.begin(), clip->events_.end(),
                      [](const ClipEvent& a, const ClipEvent& b) { return a.time < b.time; });
+    clip->bake();
     if (!errors.empty()) {
         err.clear();
         for (size_t i = 0; i < errors.size(); ++i) err += (i ? "\n" : "") + errors[i];

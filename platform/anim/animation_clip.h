@@ -33,6 +33,8 @@ struct QuatCurve {
 
     bool empty() const { return values.empty(); }
     Quat sample(float t) const;
+    /// The blend of the two neighbouring keys without normalising (for callers that normalise a sum anyway).
+    Quat sampleRaw(float t) const;
 };
 
 /// The keyed local pose of one bone, addressed by its path below the animated object ("" is the object itself).
@@ -63,6 +65,12 @@ struct RootMotion {
 /// Parses a root-motion block ({"velocity": ..., "angularVelocity": ...}); `where` prefixes messages.
 bool parseRootMotion(const Json& j, RootMotion& out, const std::string& where, std::vector<std::string>& errors);
 
+/// The pose of one track at one frame of a clip's sampling grid.
+struct TrackKey {
+    Vec3 position;
+    Quat rotation; ///< on the same hemisphere as the previous frame's, so frames blend without a sign check
+};
+
 class AnimationClip {
 public:
     /// Loads (once per run) the clip file `name`, a path under the asset folder.
@@ -83,6 +91,16 @@ public:
     const std::vector<ClipEvent>& events() const { return events_; }
     const RootMotion& rootMotion() const { return rootMotion_; }
 
+    /// Every track resampled on one time grid (the union of all key times, with 0 and 1), so a pose is sampled
+    /// with one search per clip and a sequential walk over the tracks.
+    const std::vector<float>& frameTimes() const { return frameTimes_; }
+    /// The tracks' poses at grid frame i, in track order.
+    const TrackKey* frame(size_t i) const { return frames_.data() + i * tracks_.size(); }
+    /// The grid frame at or before normalised time t (0 to 1) and the fraction towards the next one.
+    size_t locate(float t, float& fraction) const;
+    /// Per track: bit 1 when it keys positions, bit 2 when it keys rotations.
+    const std::vector<uint8_t>& trackChannels() const { return channels_; }
+
     /// Normalised time within the clip for an unwrapped time: the fraction for loops, clamped otherwise.
     static float wrap(float u, bool loop)
     {
@@ -98,6 +116,11 @@ private:
     std::vector<BoneTrack> tracks_;
     std::vector<ClipEvent> events_;
     RootMotion rootMotion_;
+    std::vector<float> frameTimes_;
+    std::vector<TrackKey> frames_;
+    std::vector<uint8_t> channels_;
+
+    void bake();
 };
 
 /// Calls `fn(time)` for every event time of `events` passed while unwrapped normalised time moves from `u0` to `u1`

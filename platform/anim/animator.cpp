@@ -26,11 +26,18 @@ std::function<bool(GameObject&, Vec3, const Quat&)>& rootMotionMover()
     return mover;
 }
 
+Quat unit(const Quat& q)
+{
+    float n = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+    if (n < 1e-12f) return {};
+    float inv = 1.0f / std::sqrt(n);
+    return {q.x * inv, q.y * inv, q.z * inv, q.w * inv};
+}
+
 Quat nlerp(const Quat& a, Quat b, float t)
 {
     if (dot(a, b) < 0) b = Quat{-b.x, -b.y, -b.z, -b.w};
-    return Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t}
-        .normalized();
+    return unit(Quat{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t});
 }
 
 void addWeighted(Quat& acc, Quat q, float w)
@@ -104,6 +111,7 @@ void Animator::resetState()
         v.f = p.defaultFloat;
         v.i = p.defaultInt;
         v.b = p.defaultBool;
+        v.type = p.type;
         params_.push_back(v);
     }
     layers_.resize(graph_->layers().size());
@@ -125,6 +133,7 @@ void Animator::bind()
     const auto& paths = graph_->bones();
     size_t n = paths.size();
     bones_.assign(n, Ref<GameObject>());
+    boneObjects_.assign(n, nullptr);
     bindPos_.assign(n, {});
     bindRot_.assign(n, {});
     posePos_.assign(n, {});
@@ -267,7 +276,7 @@ int Animator::param(const std::string& name, bool wantBool, bool wantInt, bool w
 float Animator::number(int p) const
 {
     const ParamValue& v = params_[size_t(p)];
-    switch (graph_->parameters()[size_t(p)].type) {
+    switch (v.type) {
     case AnimatorParameterType::Float:
         return v.f;
     case AnimatorParameterType::Int:
@@ -621,7 +630,7 @@ void Animator::stepLayer(size_t li, float dt, Vec3& move, Vec3& turn)
         if (t.hasExitTime && !exitTimeReached(t, cur, r.prevTime, r.time)) return false;
         if (!conditionsHold(t)) return false;
         for (const TransitionCondition& c : t.conditions)
-            if (graph_->parameters()[size_t(c.parameter)].type == AnimatorParameterType::Trigger)
+            if (params_[size_t(c.parameter)].type == AnimatorParameterType::Trigger)
                 params_[size_t(c.parameter)].b = false;
         startTransition(L, r, t);
         return true;
@@ -638,22 +647,55 @@ void Animator::stepLayer(size_t li, float dt, Vec3& move, Vec3& turn)
 void Animator::accumulateClip(int clip, float t, float weight, bool additive)
 {
     const AnimationClip& c = *graph_->clips()[size_t(clip)];
-    const auto& map = graph_->trackBones(clip);
-    const auto& tracks = c.tracks();
-    for (size_t k = 0; k < tracks.size(); ++k) {
-        const BoneTrack& tr = tracks[k];
-        size_t b = size_t(map[k]);
-        if (!tr.position.empty()) {
-            Vec3 p = tr.position.sample(t);
-            if (additive) p -= tr.position.values.front();
-            accPos_[b] += p * weight;
-            accPosW_[b] += weight;
+    const int* map = graph_->trackBones(clip).data();
+    const uint8_t* channels = c.trackChannels().data();
+    size_t n = c.tracks().size();
+    if (n == 0) return;
+    float f;
+    size_t i = c.locate(t, f);
+    const TrackKey* a = c.frame(i);
+    const TrackKey* b = f > 0 ? c.frame(i + 1) : a;
+    const TrackKey* first = c.frame(0);
+    for (size_t k = 0; k < n; ++k) {
+        size_t bone = size_t(map[k]);
+        if (channels[k] & 1) {
+            Vec3 p = lerpUnclamped(a[k].position, b[k].position, f);
+            if (additive) p -= first[k].position;
+            accPos_[bone] += p * weight;
+            accPosW_[bone] += weight;
         }
-        if (!tr.rotation.empty()) {
-            Quat q = tr.rotation.sample(t);
-            if (additive) q = tr.rotation.values.front().inverse() * q;
-            addWeighted(accRot_[b], q, weight);
-            accRotW_[b] += weight;
+        if (channels[k] & 2) {
+            const Quat& qa = a[k].rotation;
+            const Quat& qb = b[k].rotation;
+            Quat q{qa.x + (qb.x - qa.x) * f, qa.y + (qb.y - qa.y) * f, qa.z + (qb.z - qa.z) * f,
+                   qa.w + (qb.w - qa.w) * f};
+            if (additive) q = first[k].rotation.inverse() * unit(q);
+            addWeighted(accRot_[bone], q, weight);
+            accRotW_[bone] += weight;
+        }
+    }
+}
+
+void Animator::poseClip(int clip, float t, bool normalize)
+{
+    const AnimationClip& c = *graph_->clips()[size_t(clip)];
+    const int* map = graph_->trackBones(clip).data();
+    const uint8_t* channels = c.trackChannels().data();
+    size_t n = c.tracks().size();
+    if (n == 0) return;
+    float f;
+    size_t i = c.locate(t, f);
+    const TrackKey* a = c.frame(i);
+    const TrackKey* b = f > 0 ? c.frame(i + 1) : a;
+    for (size_t k = 0; k < n; ++k) {
+        size_t bone = size_t(map[k]);
+        if (channels[k] & 1) posePos_[bone] = lerpUnclamped(a[k].position, b[k].position, f);
+        if (channels[k] & 2) {
+            const Quat& qa = a[k].rotation;
+            const Quat& qb = b[k].rotation;
+            Quat q{qa.x + (qb.x - qa.x) * f, qa.y + (qb.y - qa.y) * f, qa.z + (qb.z - qa.z) * f,
+                   qa.w + (qb.w - qa.w) * f};
+            poseRot_[bone] = normalize ? unit(q) : q;
         }
     }
 }
@@ -676,12 +718,21 @@ void Animator::evaluatePose()
     size_t n = bones_.size();
     std::copy(bindPos_.begin(), bindPos_.end(), posePos_.begin());
     std::copy(bindRot_.begin(), bindRot_.end(), poseRot_.begin());
+    size_t lastActive = 0;
+    for (size_t li = 1; li < layers_.size(); ++li)
+        if (layers_[li].weight > 0) lastActive = li;
     for (size_t li = 0; li < layers_.size(); ++li) {
         const AnimatorLayerDef& L = graph_->layers()[li];
         const LayerRun& r = layers_[li];
         float lw = li == 0 ? 1.0f : r.weight;
         if (lw <= 0) continue;
         bool additive = li > 0 && L.blending == LayerBlending::Additive;
+        const AnimatorStateDef& st = L.states[size_t(r.state)];
+        if (!additive && lw >= 1 && r.next < 0 && st.clip >= 0) {
+            // One clip at full weight (the usual case): its keys are the pose, no blending needed.
+            poseClip(st.clip, AnimationClip::wrap(r.time, st.loop), li != lastActive);
+            continue;
+        }
         std::fill(accPos_.begin(), accPos_.end(), Vec3{});
         std::fill(accRot_.begin(), accRot_.end(), Quat{0, 0, 0, 0});
         std::fill(accPosW_.begin(), accPosW_.end(), 0.0f);
@@ -692,17 +743,28 @@ void Animator::evaluatePose()
         for (size_t b = 0; b < n; ++b) {
             // A bone only some of the blended states animate blends from the pose below by their share.
             if (float pw = accPosW_[b]; pw > 0) {
+                float t = std::min(pw, 1.0f) * lw;
                 if (additive)
                     posePos_[b] += accPos_[b] * lw;
+                else if (t >= 1.0f)
+                    posePos_[b] = accPos_[b] * (1.0f / pw);
                 else
-                    posePos_[b] = lerpUnclamped(posePos_[b], accPos_[b] / pw, std::min(pw, 1.0f) * lw);
+                    posePos_[b] = lerpUnclamped(posePos_[b], accPos_[b] * (1.0f / pw), t);
             }
             if (float rw = accRotW_[b]; rw > 0) {
-                Quat q = accRot_[b].normalized();
+                float t = std::min(rw, 1.0f) * lw;
+                if (t >= 1.0f && li == lastActive && !additive) {
+                    // Nothing blends over it any more, and writing the pose normalises it.
+                    poseRot_[b] = accRot_[b];
+                    continue;
+                }
+                Quat q = unit(accRot_[b]);
                 if (additive)
-                    poseRot_[b] = (poseRot_[b] * nlerp(Quat{}, q, std::min(rw, 1.0f) * lw)).normalized();
+                    poseRot_[b] = unit(poseRot_[b] * nlerp(Quat{}, q, t));
+                else if (t >= 1.0f)
+                    poseRot_[b] = q;
                 else
-                    poseRot_[b] = nlerp(poseRot_[b], q, std::min(rw, 1.0f) * lw);
+                    poseRot_[b] = nlerp(poseRot_[b], q, t);
             }
         }
     }
@@ -710,8 +772,9 @@ void Animator::evaluatePose()
 
 void Animator::writePose()
 {
+    // The bone objects were looked up at the start of this update; nothing can have freed them since.
     for (size_t b = 0; b < bones_.size(); ++b) {
-        GameObject* o = bones_[b].get();
+        GameObject* o = boneObjects_[b];
         if (!o) continue;
         if (animPos_[b]) o->transform().setLocalPosition(posePos_[b]);
         if (animRot_[b]) o->transform().setLocalRotation(poseRot_[b]);
@@ -725,7 +788,9 @@ bool Animator::callBehaviours(int ikLayer, uint64_t generation)
 {
     GameObject& obj = gameObject();
     for (size_t i = 0; i < obj.components().size(); ++i) {
-        auto* b = dynamic_cast<Behaviour*>(obj.components()[i].get());
+        Component* c = obj.components()[i].get();
+        if (c == this) continue;
+        auto* b = dynamic_cast<Behaviour*>(c);
         if (!b || !b->isActiveAndEnabled() || !b->started()) continue;
         if (ikLayer < 0)
             BehaviourHooks::animatorMove(*b);
@@ -747,12 +812,23 @@ void Animator::update(float deltaTime)
         deltaRotation_ = {};
         return;
     }
+    bool posed = seen || cullingMode == AnimatorCullingMode::AlwaysAnimate;
+    if (posed) {
+        // Bone objects live all over the heap; asking for them now lets the fetches overlap with the sampling
+        // below instead of stalling the writes one bone at a time.
+        for (size_t b = 0; b < bones_.size(); ++b) {
+            GameObject* o = bones_[b].get();
+            boneObjects_[b] = o;
+            if (!o) continue;
+            const char* t = reinterpret_cast<const char*>(&o->transform());
+            for (size_t off = 0; off < sizeof(Transform); off += 64) __builtin_prefetch(t + off, 1);
+        }
+    }
     float dt = deltaTime * speed;
     pendingEvents_.clear();
     Vec3 move, turn;
     for (size_t li = 0; li < layers_.size(); ++li) stepLayer(li, dt, move, turn);
 
-    bool posed = seen || cullingMode == AnimatorCullingMode::AlwaysAnimate;
     if (posed) {
         evaluatePose();
         writePose();
@@ -761,7 +837,8 @@ void Animator::update(float deltaTime)
     Transform& tr = transform();
     float angle = turn.length();
     deltaRotation_ = angle > 1e-6f ? Quat::angleAxis(angle, turn / angle) : Quat{};
-    Quat rot = tr.rotation();
+    // A character at the top of the scene needs no world-matrix refresh to know which way it faces.
+    Quat rot = tr.parent() ? tr.rotation() : tr.localRotation();
     // The move is spread over the turn, so walking in a circle stays on the circle.
     deltaPosition_ = (rot * slerp(Quat{}, deltaRotation_, 0.5f)) * move;
     velocity_ = deltaTime > 0 ? deltaPosition_ / deltaTime : Vec3{};

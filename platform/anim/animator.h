@@ -166,6 +166,7 @@ private:
         float f = 0;
         int i = 0;
         bool b = false;
+        AnimatorParameterType type = AnimatorParameterType::Float;
         float velocity = 0;
     };
     struct LayerRun {
@@ -204,6 +205,7 @@ private:
     void stepLayer(size_t layer, float dt, Vec3& move, Vec3& turn);
     void accumulate(const AnimatorStateDef& s, float u, const float* blend, float weight, bool additive);
     void accumulateClip(int clip, float t, float weight, bool additive);
+    void poseClip(int clip, float t, bool normalize);
     void evaluatePose();
     void writePose();
     bool callBehaviours(int ikLayer, uint64_t generation);
@@ -218,6 +220,7 @@ private:
 
     bool bound_ = false;
     std::vector<Ref<GameObject>> bones_;
+    std::vector<GameObject*> boneObjects_; ///< bones_ resolved for the current update
     std::vector<Vec3> bindPos_, posePos_, accPos_;
     std::vector<Quat> bindRot_, poseRot_, accRot_;
     std::vector<float> accPosW_, accRotW_;
