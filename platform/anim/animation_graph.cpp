@@ -250,6 +250,7 @@ private:
                 err = cat + ": expected a clip object or a clip asset name";
             if (!clip) {
                 error(value.is_string() ? cat + ": " + err : err);
+                named_[name] = -1; // known but broken: states using it add no second message
                 continue;
             }
             named_[name] = addClip(clip);
