@@ -23,7 +23,7 @@ int AnimatorLayerDef::findState(std::string_view name) const
 
 int AnimationGraph::findParameter(std::string_view name) const
 {
-    auto it = parameterIndex_.find(std::string(name));
+    auto it = parameterIndex_.find(name);
     return it == parameterIndex_.end() ? -1 : it->second;
 }
 

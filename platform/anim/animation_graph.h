@@ -122,7 +122,11 @@ public:
 private:
     std::string name_;
     std::vector<AnimatorParameter> parameters_;
-    std::unordered_map<std::string, int> parameterIndex_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, int, NameHash, std::equal_to<>> parameterIndex_;
     std::vector<AnimatorLayerDef> layers_;
     std::vector<std::shared_ptr<AnimationClip>> clips_;
     std::vector<BlendTree> blendTrees_;

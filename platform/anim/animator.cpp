@@ -860,8 +860,14 @@ void Animator::update(float deltaTime)
     }
     if (!callBehaviours(-1, generation)) return;
     if (applyRootMotion && (move.sqrLength() > 0 || angle > 0)) {
-        if (!rootMotionMover() || !rootMotionMover()(gameObject(), deltaPosition_, deltaRotation_))
-            tr.setPositionAndRotation(tr.position() + deltaPosition_, tr.rotation() * deltaRotation_);
+        if (!rootMotionMover() || !rootMotionMover()(gameObject(), deltaPosition_, deltaRotation_)) {
+            if (tr.parent()) {
+                tr.setPositionAndRotation(tr.position() + deltaPosition_, tr.rotation() * deltaRotation_);
+            } else {
+                tr.setLocalPosition(tr.localPosition() + deltaPosition_);
+                tr.setLocalRotation(tr.localRotation() * deltaRotation_);
+            }
+        }
     }
     if (posed) runIK(generation);
 }

@@ -14,6 +14,7 @@ public:
     void add(T* item, int& slot)
     {
         if (slot >= 0) return;
+        if (walking_ == 0 && holes_) compact();
         slot = int(items_.size());
         items_.push_back(item);
     }
@@ -23,17 +24,19 @@ public:
         items_[size_t(slot)] = nullptr;
         slot = -1;
         holes_ = true;
-        if (walking_ == 0) compact();
     }
     /// Calls fn for every item enabled when the walk began and still enabled when its turn comes.
     template <class F> void forEach(F&& fn)
     {
+        // Holes left by removals are closed before a walk, so unloading a scene costs one pass, not one per item.
+        if (walking_ == 0 && holes_) compact();
         ++walking_;
         size_t n = items_.size();
         for (size_t i = 0; i < n; ++i)
             if (T* t = items_[i]) fn(*t);
-        if (--walking_ == 0 && holes_) compact();
+        --walking_;
     }
+    /// Slots in use, counting those freed since the last walk.
     size_t size() const { return items_.size(); }
 
 private:
