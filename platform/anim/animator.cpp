@@ -425,8 +425,6 @@ bool Animator::isInTransition(int layer) const
     return validLayer(layer, "isInTransition") && layers_[size_t(layer)].next >= 0;
 }
 
-std::string Animator::currentStateName(int layer) const { return getCurrentStateInfo(layer).fullName; }
-
 void Animator::play(const std::string& state, int layer, float normalizedTime)
 {
     if (!validLayer(layer, "play")) return;
@@ -972,6 +970,18 @@ MF_REGISTER_RECORD(HumanBones)
     t.field("rightHand", &HumanBones::rightHand);
 }
 
+MF_REGISTER_RECORD(AnimatorStateInfo)
+{
+    t.field("fullName", &AnimatorStateInfo::fullName);
+    t.field("shortName", &AnimatorStateInfo::shortName);
+    t.field("tag", &AnimatorStateInfo::tag);
+    t.field("normalizedTime", &AnimatorStateInfo::normalizedTime);
+    t.field("length", &AnimatorStateInfo::length);
+    t.field("speed", &AnimatorStateInfo::speed);
+    t.field("loop", &AnimatorStateInfo::loop);
+    t.field("valid", &AnimatorStateInfo::valid);
+}
+
 MF_REGISTER(Animator)
 {
     t.property<std::shared_ptr<AnimationGraph>>(
@@ -997,9 +1007,25 @@ MF_REGISTER(Animator)
     t.method("getLayerWeight", &Animator::getLayerWeight);
     t.method("setLayerWeight", &Animator::setLayerWeight);
     t.method("isInTransition", &Animator::isInTransition);
-    t.method("currentStateName", &Animator::currentStateName);
+    t.method("hasParameter", &Animator::hasParameter);
+    t.method("getLayerName", &Animator::getLayerName);
+    t.method("getLayerIndex", &Animator::getLayerIndex);
+    t.method("getCurrentStateInfo", &Animator::getCurrentStateInfo);
+    t.method("getNextStateInfo", &Animator::getNextStateInfo);
     t.method("play", &Animator::play);
     t.method("crossFade", &Animator::crossFade);
+    t.method("deltaPosition", &Animator::deltaPosition);
+    t.method("deltaRotation", &Animator::deltaRotation);
+    t.method("velocity", &Animator::velocity);
+    t.method("angularVelocity", &Animator::angularVelocity);
+    t.method("setIKPositionWeight", &Animator::setIKPositionWeight);
+    t.method("getIKPositionWeight", &Animator::getIKPositionWeight);
+    t.method("setIKPosition", &Animator::setIKPosition);
+    t.method("getIKPosition", &Animator::getIKPosition);
+    t.method("setLookAtWeight", &Animator::setLookAtWeight);
+    t.method("setLookAtPosition", &Animator::setLookAtPosition);
+    t.method("bodyPosition", &Animator::bodyPosition);
+    t.method("setBodyPosition", &Animator::setBodyPosition);
     t.method("rebind", &Animator::rebind);
 }
 

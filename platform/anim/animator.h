@@ -40,6 +40,7 @@ enum class AvatarIKGoal : int32_t { LeftFoot = 0, RightFoot = 1, LeftHand = 2, R
 
 /// What a layer plays: the state's names, tag and progress.
 struct AnimatorStateInfo {
+    using IsRecord = void; // scripts read it as {"fullName": ..., "tag": ..., "normalizedTime": ...}
     std::string fullName;  ///< "Group.State"
     std::string shortName; ///< "State"
     std::string tag;
@@ -120,8 +121,6 @@ public:
     void play(const std::string& state, int layer = 0, float normalizedTime = 0);
     /// Blends to a state over `duration` seconds.
     void crossFade(const std::string& state, float duration, int layer = 0);
-    /// Full name of the state a layer plays (empty without one); for scripts.
-    std::string currentStateName(int layer) const;
 
     // Root motion of the last update: world-space movement and the turn in the object's own frame.
     Vec3 deltaPosition() const { return deltaPosition_; }

@@ -198,6 +198,9 @@ MF_REGISTER(ClipPlayer)
     t.method("stopClip", static_cast<void (ClipPlayer::*)(const std::string&)>(&ClipPlayer::stop));
     t.method("isPlaying", static_cast<bool (ClipPlayer::*)() const>(&ClipPlayer::isPlaying));
     t.method("isClipPlaying", static_cast<bool (ClipPlayer::*)(const std::string&) const>(&ClipPlayer::isPlaying));
+    t.method("speed", &ClipPlayer::speed);
+    t.method("currentClip", &ClipPlayer::currentClip);
+    t.method("normalizedTime", &ClipPlayer::normalizedTime);
 }
 
 } // namespace mf

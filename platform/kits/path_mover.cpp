@@ -205,6 +205,7 @@ MF_REGISTER(PathMover)
     t.method("resume", &PathMover::resume);
     t.method("isMoving", &PathMover::isMoving);
     t.method("isPaused", &PathMover::isPaused);
+    t.method("targetIndex", &PathMover::targetIndex);
 }
 
 } // namespace mf

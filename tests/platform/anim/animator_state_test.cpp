@@ -406,6 +406,7 @@ TEST(Animator, SceneFieldsReachTheAnimator)
     std::vector<Arg> layer(1);
     layer[0].value = 0;
     w.world.frames(1);
-    ASSERT_TRUE(t->findMethod("currentStateName")->invoke(a, layer, &result, err)) << err;
-    EXPECT_EQ(result, "Door.Opening");
+    ASSERT_TRUE(t->findMethod("getCurrentStateInfo")->invoke(a, layer, &result, err)) << err;
+    EXPECT_EQ(result["fullName"], "Door.Opening");
+    EXPECT_EQ(result["valid"], true);
 }
