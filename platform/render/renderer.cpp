@@ -774,6 +774,14 @@ void Renderer::Impl::collect(Renderer& R, Camera& cam, const Plane planes[6], bo
         return a.mesh < b.mesh;
     });
     for (auto& g : groups) {
+        // Near to far inside each instanced draw, so hidden surfaces fail the depth test before they are shaded.
+        auto depth = [&](const Mat4& m) {
+            return (m.m[3][0] - camPos.x) * camFwd.x + (m.m[3][1] - camPos.y) * camFwd.y +
+                   (m.m[3][2] - camPos.z) * camFwd.z;
+        };
+        if (g.instances.size() > 1)
+            std::sort(g.instances.begin(), g.instances.end(),
+                      [&](const Mat4& a, const Mat4& b) { return depth(a) < depth(b); });
         g.firstInstance = uint32_t(instances.size());
         instances.insert(instances.end(), g.instances.begin(), g.instances.end());
     }
