@@ -5,6 +5,7 @@
     python3 tools/preview.py sound NAME...       # just these sounds, to /tmp/preview_sound.png
     python3 tools/preview.py ui [out.png]        # every UI image on a dark and a light checker
     python3 tools/preview.py textures [out.png]  # every texture
+    python3 tools/preview.py tile NAME...        # textures repeated 2 x 2, to /tmp/preview_tiled.png
 """
 import cmath
 import math
@@ -146,11 +147,41 @@ def images(folder, out, checker=True):
     png.write(out, W, H, bytes(sheet), "RGB")
 
 
+def tiled(names, out="/tmp/preview_tiled.png"):
+    """Each texture repeated 2 x 2 (at most 512 px a tile), side by side, to show the seams."""
+    tiles = []
+    for nm in names:
+        w, h, mode, data = png.read(os.path.join(ROOT, "assets", "textures", nm + ".png"))
+        ch = {"L": 1, "LA": 2, "RGB": 3, "RGBA": 4}[mode]
+        step = max(1, w // 256)
+        tw, th = w // step, h // step
+        rows = []
+        for y in range(0, h, step):
+            row = bytearray()
+            for x in range(0, w, step):
+                px = data[(y * w + x) * ch:(y * w + x) * ch + ch]
+                row += bytes(px[:3]) if ch >= 3 else bytes((px[0],) * 3)
+            rows.append(bytes(row))
+        tiles.append((tw, th, rows))
+    W = sum(2 * t[0] + 8 for t in tiles)
+    Hh = max(2 * t[1] for t in tiles)
+    sheet = bytearray(W * Hh * 3)
+    ox = 0
+    for tw, th, rows in tiles:
+        for y in range(2 * th):
+            line = rows[y % th] * 2
+            sheet[(y * W + ox) * 3:(y * W + ox) * 3 + len(line)] = line
+        ox += 2 * tw + 8
+    png.write(out, W, Hh, bytes(sheet), "RGB")
+
+
 if __name__ == "__main__":
     what = sys.argv[1] if len(sys.argv) > 1 else "sounds"
     out = sys.argv[2] if len(sys.argv) > 2 else "/tmp/preview_%s.png" % what
     if what == "sounds":
         sounds(out)
+    elif what == "tile":
+        tiled(sys.argv[2:])
     elif what == "sound":
         sounds("/tmp/preview_sound.png", sys.argv[2:])
     elif what == "ui":
