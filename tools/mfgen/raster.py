@@ -130,6 +130,9 @@ class Mask:
         self.w, self.h, self.ss, self.wrap = w, h, ss, wrap
         self.sw, self.sh = w * ss, h * ss
         self.buf = bytearray(self.sw * self.sh)
+        # Output rows touched so far; coverage() skips the rest.
+        self.row_lo = self.h
+        self.row_hi = -1
 
     def _contours(self, shape):
         if shape and isinstance(shape[0], tuple):
@@ -175,6 +178,9 @@ class Mask:
                     rows.setdefault(j, []).append((x0 + (j + 0.5 - y0) * k, wind))
         fillb = 1 if value else 0
         buf = self.buf
+        if rows and value:
+            self.row_lo = min(self.row_lo, min(rows) // ss)
+            self.row_hi = max(self.row_hi, max(rows) // ss)
         for j, xs in rows.items():
             xs.sort()
             base = j * sw
@@ -204,7 +210,11 @@ class Mask:
         inv = 1.0 / (ss * ss)
         out = []
         buf = self.buf
+        zero = [0.0] * w
         for oy in range(self.h):
+            if oy < self.row_lo or oy > self.row_hi:
+                out.extend(zero)
+                continue
             acc = [0] * w
             for sub in range(ss):
                 row = buf[(oy * ss + sub) * sw:(oy * ss + sub + 1) * sw]
@@ -227,7 +237,7 @@ def cov_mul(a, b):
 
 
 def cov_sub(a, b):
-    return [max(0.0, x - y) for x, y in zip(a, b)]
+    return [x - y if x > y else 0.0 for x, y in zip(a, b)]
 
 
 def cov_max(a, b):
@@ -317,9 +327,9 @@ class Image:
         fn = callable(color)
         if not fn:
             cr, cg, cb = color
-        for i, c in enumerate(cov):
-            if c <= 0.0:
-                continue
+        # Only visit the covered pixels.
+        for i in [k for k, c in enumerate(cov) if c > 0.0]:
+            c = cov[i]
             sa = c * opacity
             if fn:
                 cr, cg, cb = color(i % w, i // w)

@@ -69,7 +69,7 @@ def engrave(img, line_cov, depth=0.55, light=0.25, dx=1, dy=1):
     """Panel lines cut into the surface: dark in the groove, a bright lip below-right of it."""
     w, h = img.w, img.h
     lip = _shift_wrap(line_cov, w, h, dx, dy)
-    for i in range(w * h):
+    for i in [k for k in range(w * h) if line_cov[k] > 0.0 or lip[k] > 0.0]:
         c = line_cov[i]
         l = max(0.0, lip[i] - c) * light
         f = (1.0 - depth * c)
@@ -84,7 +84,7 @@ def raise_edges(img, cov, height=0.22, dx=1, dy=1):
     w, h = img.w, img.h
     up = _shift_wrap(cov, w, h, -dx, -dy)
     down = _shift_wrap(cov, w, h, dx, dy)
-    for i in range(w * h):
+    for i in [k for k, c in enumerate(cov) if c > 0.0]:
         hi = max(0.0, cov[i] - up[i])
         lo = max(0.0, cov[i] - down[i])
         f = 1.0 + height * hi - height * 1.3 * lo
