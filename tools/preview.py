@@ -5,6 +5,7 @@
     python3 tools/preview.py sound NAME...       # just these sounds, to /tmp/preview_sound.png
     python3 tools/preview.py ui [out.png]        # every UI image on a dark and a light checker
     python3 tools/preview.py textures [out.png]  # every texture
+    python3 tools/preview.py image PATH          # one image over a dark background, to /tmp/preview_image.png
     python3 tools/preview.py tile NAME...        # textures repeated 2 x 2, to /tmp/preview_tiled.png
 """
 import cmath
@@ -175,11 +176,26 @@ def tiled(names, out="/tmp/preview_tiled.png"):
     png.write(out, W, Hh, bytes(sheet), "RGB")
 
 
+def flat(path, out="/tmp/preview_image.png", bg=(46, 52, 64)):
+    """One image at full size over a flat background."""
+    w, h, mode, data = png.read(path)
+    ch = {"L": 1, "LA": 2, "RGB": 3, "RGBA": 4}[mode]
+    res = bytearray()
+    for i in range(w * h):
+        px = data[i * ch:(i + 1) * ch]
+        a = px[-1] / 255.0 if ch in (2, 4) else 1.0
+        rgb = px[:3] if ch >= 3 else bytes((px[0],) * 3)
+        res += bytes(int(c * a + b * (1 - a)) for c, b in zip(rgb, bg))
+    png.write(out, w, h, bytes(res), "RGB")
+
+
 if __name__ == "__main__":
     what = sys.argv[1] if len(sys.argv) > 1 else "sounds"
     out = sys.argv[2] if len(sys.argv) > 2 else "/tmp/preview_%s.png" % what
     if what == "sounds":
         sounds(out)
+    elif what == "image":
+        flat(sys.argv[2])
     elif what == "tile":
         tiled(sys.argv[2:])
     elif what == "sound":
