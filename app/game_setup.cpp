@@ -6,6 +6,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/render/effects.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui_system.h"
 
@@ -17,6 +18,8 @@ void addGameSystems(Engine& engine, SceneLibrary& library, const GameSetup& setu
     engine.addSystem<ServicesSystem>();
     engine.addSystem<UiSystem>();
     engine.addSystem<AudioSystem>(setup.headless ? AudioBackend::Headless : AudioBackend::Device);
+    // On desktop the renderer runs the particles and trails; headless they still need their state.
+    if (setup.headless) engine.addSystem<EffectsSystem>();
     engine.setSceneSource(&library);
 }
 

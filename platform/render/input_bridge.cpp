@@ -81,7 +81,8 @@ void pointer(Vec2 position, int button, PointerAction action)
     case PointerAction::Down:
     case PointerAction::Up: {
         bool down = action == PointerAction::Down;
-        if (button == 0) Input::injectSdlMouseButton(SDL_BUTTON_LEFT, down, position);
+        if (button == 0)
+            Input::injectSdlMouseButton(SDL_BUTTON_LEFT, down, position);
         else if (button == 1) {
             // The pointer hides only while it drags the camera, so the HUD stays clickable.
             SDL_ShowCursor(down ? SDL_DISABLE : SDL_ENABLE);

@@ -6,7 +6,7 @@ namespace mf {
 
 MF_REGISTER(Light)
 {
-    t.field("type", &Light::type);
+    t.field("lightType", &Light::type); // "type" names the component in scene files
     t.field("color", &Light::color);
     t.field("intensity", &Light::intensity);
     t.field("range", &Light::range);

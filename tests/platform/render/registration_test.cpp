@@ -73,7 +73,7 @@ TEST(RenderRegistration, SceneDataCreatesAndSetsEveryRenderComponent)
     ASSERT_TRUE(cam->targetTexture);
     EXPECT_EQ(cam->targetTexture->width(), 128);
 
-    auto* light = fromData<Light>(w, "Light", {{"type", 0}, {"intensity", 1.2}, {"shadows", 2}});
+    auto* light = fromData<Light>(w, "Light", {{"lightType", 0}, {"intensity", 1.2}, {"shadows", 2}});
     ASSERT_TRUE(light);
     EXPECT_EQ(light->shadows, LightShadows::Soft);
 

@@ -319,7 +319,7 @@ TEST(Render, UiBatchesDrawOverTheSceneWithTexturesAndScissor)
     RenderWorld rw(*mfWindow);
     rw.camera({0, 0, -5}, {}, {0, 0, 1, 1});
     auto quad = [](float x, float y, float w, float h, Color c) {
-        return std::vector<UiVertex>{
+        return std::vector<OverlayVertex>{
             {{x, y}, {0, 0}, c}, {{x + w, y}, {1, 0}, c}, {{x + w, y + h}, {1, 1}, c}, {{x, y + h}, {0, 1}, c}};
     };
     std::vector<uint32_t> idx = {0, 1, 2, 0, 2, 3};
@@ -330,7 +330,7 @@ TEST(Render, UiBatchesDrawOverTheSceneWithTexturesAndScissor)
     int overlay = rw.r->onOverlay([&](Renderer& r) {
         r.drawUi(quad(0, 0, 100, 50, {1, 0, 0, 1}), idx, nullptr);
         r.drawUi(quad(120, 0, 100, 50, {0, 1, 0, 1}), idx, atlas);
-        r.drawUi(quad(0, 100, 200, 50, {1, 1, 0, 0.5f}), idx, nullptr, UiRect{0, 100, 50, 50});
+        r.drawUi(quad(0, 100, 200, 50, {1, 1, 0, 0.5f}), idx, nullptr, ScissorRect{0, 100, 50, 50});
     });
     Image img = rw.frame();
     rw.r->removeOverlay(overlay);
