@@ -14,7 +14,8 @@
 //
 //     std::vector<OverlayVertex> v = {{{10, 10}, {0, 0}, white}, {{110, 10}, {1, 0}, white}, ...};
 //     std::vector<uint32_t> i = {0, 1, 2, 0, 2, 3};
-//     renderer.drawUi(v, i, atlas);                  // or with a scissor rectangle: drawUi(v, i, atlas, ScissorRect{..})
+//     renderer.drawUi(v, i, atlas);                  // or with a scissor rectangle: drawUi(v, i, atlas,
+//     ScissorRect{..})
 //
 // Textures for the UI: Texture::fromPixels(name, w, h, PixelFormat::A8 or RGBA8, pixels); change them later with
 // Texture::update (re-uploaded at the next draw).
