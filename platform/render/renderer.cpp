@@ -200,7 +200,7 @@ struct Renderer::Impl {
     int nextOverlay = 1;
 
     std::vector<std::string> screenshots;
-    std::vector<std::function<void(const Image&)>> captures;
+    std::vector<std::function<void(const PixelImage&)>> captures;
 
     FrameLight light;
     ViewState view;
@@ -345,7 +345,7 @@ void Renderer::removeOverlay(int id)
 
 void Renderer::requestScreenshot(std::string path) { impl_->screenshots.push_back(std::move(path)); }
 
-void Renderer::requestCapture(std::function<void(const Image&)> fn) { impl_->captures.push_back(std::move(fn)); }
+void Renderer::requestCapture(std::function<void(const PixelImage&)> fn) { impl_->captures.push_back(std::move(fn)); }
 
 void Renderer::endFrame()
 {
@@ -1141,7 +1141,7 @@ void Renderer::Impl::uiPass(Renderer& R, int width, int height)
 void Renderer::Impl::finishCaptures(int width, int height)
 {
     if (screenshots.empty() && captures.empty()) return;
-    Image img;
+    PixelImage img;
     img.width = width;
     img.height = height;
     img.rgba.resize(size_t(width) * size_t(height) * 4);

@@ -104,7 +104,7 @@ public:
     /// Writes the next presented frame to a PNG file.
     void requestScreenshot(std::string path);
     /// Hands the next presented frame to `fn` (rows top first).
-    void requestCapture(std::function<void(const Image&)> fn);
+    void requestCapture(std::function<void(const PixelImage&)> fn);
 
     const RenderStats& stats() const { return stats_; }
     /// The drawable size in pixels.
