@@ -13,16 +13,6 @@ namespace mf {
 
 namespace {
 
-/// Says once per engine that there is no physics world to join.
-void reportNoWorld(const Component& c)
-{
-    static const Engine* reported = nullptr;
-    if (Engine::current() == reported) return;
-    reported = Engine::current();
-    logError("physics: ", c.gameObject().path(), " has a ", c.typeName().empty() ? "physics component" : c.typeName(),
-             " but the engine has no PhysicsWorld (add it at start-up: engine.addSystem<PhysicsWorld>())");
-}
-
 Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
 Bounds boxAround(const Bounds& local, const Transform& t, Vec3 center)
@@ -49,7 +39,7 @@ void Collider::onEnable()
 {
     PhysicsWorld* w = PhysicsWorld::current();
     if (!w) {
-        reportNoWorld(*this);
+        reportNoPhysicsWorld(*this);
         return;
     }
     world_ = w;

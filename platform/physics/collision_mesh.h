@@ -1,7 +1,13 @@
 #pragma once
 // Static collision geometry as data: a triangle mesh and/or a list of boxes. A collision mesh is an asset
-// ("physics/city_block.json", see docs/physics.md for the file), loaded once per run and shared by every collider
-// and every scene load that names it; its triangle tree is built the first time a collider uses it and kept.
+// ("physics/city_block.json"), loaded once per run and shared by every collider and every scene load that names
+// it; its triangle tree is built the first time a collider uses it and kept. The file:
+//
+//     {"vertices": [[x, y, z], ...] or [x, y, z, x, y, z, ...],
+//      "triangles": [i0, i1, i2, ...],
+//      "boxes": [{"center": [x, y, z], "size": [x, y, z], "rotation": [pitch, yaw, roll]}, ...]}
+//
+// every key optional; vertex, box and rotation values are in the collider's local space.
 
 #include <memory>
 #include <string>

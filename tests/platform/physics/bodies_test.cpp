@@ -249,3 +249,39 @@ TEST(PhysicsBodies, TransformScaleAppliesToShapes)
     ASSERT_TRUE(Physics::raycast({0.5f, 10, 0}, Vec3::down(), hit));
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-3) << "a new scale rebuilds the shape";
 }
+
+TEST(PhysicsBodies, ChildCollidersMovedByCodeMoveInsideTheirBody)
+{
+    Bodies t;
+    GameObject* root = t.object("Robot", {0, 0, 0});
+    t.body(root, true);
+    GameObject* hand = t.object("Hand", {1, 0, 0}, root);
+    BoxCollider* handBox = t.box(hand, {0.4f, 0.4f, 0.4f});
+    t.steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({1, 5, 0}, Vec3::down(), hit));
+    EXPECT_EQ(hit.collider.get(), handBox);
+
+    hand->transform().setLocalPosition({-2, 1, 0}); // an animated bone
+    t.steps(1);
+    EXPECT_FALSE(Physics::raycast({1, 5, 0}, Vec3::down(), hit));
+    ASSERT_TRUE(Physics::raycast({-2, 5, 0}, Vec3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 1.2f, 1e-3);
+    EXPECT_EQ(hit.rigidbody(), root->getComponent<RigidBody>());
+}
+
+TEST(PhysicsBodies, RaysSeeBodiesWhereTheyAreNow)
+{
+    Bodies t;
+    GameObject* car = t.object("Car", {0, 0.5f, 0});
+    RigidBody* b = t.body(car, false, false);
+    t.box(car, {2, 1, 4});
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::raycast({0, 5, 0}, Vec3::down(), hit)) << "a body is in the world as soon as it is enabled";
+    b->setVelocity({25, 0, 0}); // half a metre per step
+    t.steps(4);
+    float x = car->transform().position().x;
+    EXPECT_NEAR(x, 2, 1e-3);
+    EXPECT_TRUE(Physics::raycast({x + 0.9f, 5, 0}, Vec3::down(), hit)) << "the front of the car, this step";
+    EXPECT_FALSE(Physics::raycast({x - 1.2f, 5, 0}, Vec3::down(), hit)) << "where its back was a step ago";
+}
