@@ -81,6 +81,7 @@ private:
     int worldIndex_ = -1; ///< index in the world's list of colliders with their own object
     bool pending_ = false;
     bool shapeDirty_ = true;
+    bool moving_ = false; ///< a static collider that code has moved: rays find it with the moving things
     bool warnedMeshOnBody_ = false;
 };
 
