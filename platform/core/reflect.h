@@ -515,8 +515,10 @@ template <RecordType T> struct Codec<T> {
 // happens here, so a field declared on a base type works on every derived type); for records the record.
 template <class C> C* ownerAs(void* owner)
 {
-    if constexpr (std::is_base_of_v<Component, C>) return static_cast<C*>(static_cast<Component*>(owner));
-    else return static_cast<C*>(owner);
+    if constexpr (std::is_base_of_v<Component, C>)
+        return static_cast<C*>(static_cast<Component*>(owner));
+    else
+        return static_cast<C*>(owner);
 }
 template <class C> const C* ownerAs(const void* owner) { return ownerAs<C>(const_cast<void*>(owner)); }
 
