@@ -235,7 +235,7 @@ TEST(PhysicsBodies, TransformScaleAppliesToShapes)
     o->transform().setLocalScale({2, 3, 4});
     BoxCollider* c = t.box(o, {1, 1, 1});
     c->setCenter({0.5f, 0, 0});
-    Bounds bb = c->bounds();
+    Aabb bb = c->bounds();
     EXPECT_NEAR(bb.min.x, 0, 1e-4);
     EXPECT_NEAR(bb.max.x, 2, 1e-4);
     EXPECT_NEAR(bb.size().y, 3, 1e-4);
