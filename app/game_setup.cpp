@@ -6,6 +6,7 @@
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_world.h"
 #include "platform/render/effects.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui_system.h"
@@ -18,6 +19,9 @@ void addGameSystems(Engine& engine, SceneLibrary& library, const GameSetup& setu
     engine.addSystem<ServicesSystem>();
     engine.addSystem<UiSystem>();
     engine.addSystem<AudioSystem>(setup.headless ? AudioBackend::Headless : AudioBackend::Device);
+    // Animation that drives physics runs in the fixed step before the physics step, so the animation system is
+    // added first once it exists.
+    engine.addSystem<PhysicsWorld>();
     // On desktop the renderer runs the particles and trails; headless they still need their state.
     if (setup.headless) engine.addSystem<EffectsSystem>();
     engine.setSceneSource(&library);
