@@ -19,8 +19,7 @@ std::string assetPath(const std::string& name);
 bool readAssetFile(const std::string& name, std::string& out, std::string& err);
 
 /// A cache of assets of type A by name. Failed loads are remembered too, so a missing file warns once.
-template <class A>
-class AssetCache {
+template <class A> class AssetCache {
 public:
     using Loader = std::function<std::shared_ptr<A>(const std::string& name, std::string& err)>;
 

@@ -33,6 +33,8 @@ public:
     virtual void sceneUnloading(Scene&) {}
     /// After a scene was built and its awake / enable hooks ran.
     virtual void sceneLoaded(Scene&) {}
+    /// The app goes to the background (true) or comes back (false).
+    virtual void applicationPaused(bool paused) { (void)paused; }
 };
 
 /// Where scenes come from (the scene-data module supplies the real one).

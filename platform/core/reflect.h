@@ -511,14 +511,25 @@ template <RecordType T> struct Codec<T> {
 // ---------------------------------------------------------------------------------------------------------
 // Field accessors.
 
+// Accessors take `void* owner`: for component types the Component* itself (the cast to the declaring class
+// happens here, so a field declared on a base type works on every derived type); for records the record.
+template <class C> C* ownerAs(void* owner)
+{
+    if constexpr (std::is_base_of_v<Component, C>)
+        return static_cast<C*>(static_cast<Component*>(owner));
+    else
+        return static_cast<C*>(owner);
+}
+template <class C> const C* ownerAs(const void* owner) { return ownerAs<C>(const_cast<void*>(owner)); }
+
 template <class C, class T> class MemberField final : public FieldAccess {
 public:
     explicit MemberField(T C::*ptr) : ptr_(ptr) {}
     std::string typeName() const override { return Codec<T>::name(); }
-    Json get(const void* owner) const override { return Codec<T>::toJson(static_cast<const C*>(owner)->*ptr_); }
+    Json get(const void* owner) const override { return Codec<T>::toJson(ownerAs<C>(owner)->*ptr_); }
     bool set(void* owner, const Json& v, ValueContext& ctx, std::string& err) const override
     {
-        return Codec<T>::set(v, static_cast<C*>(owner)->*ptr_, ctx, err);
+        return Codec<T>::set(v, ownerAs<C>(owner)->*ptr_, ctx, err);
     }
     FieldApplier compile(const Json& v, CompileContext& ctx, std::string& err) const override
     {
@@ -526,16 +537,16 @@ public:
         if (!Codec<T>::compile(v, compiled, ctx, err)) return {};
         auto p = ptr_;
         return [p, compiled = std::move(compiled)](void* owner, ApplyContext& actx) {
-            Codec<T>::apply(compiled, static_cast<C*>(owner)->*p, actx);
+            Codec<T>::apply(compiled, ownerAs<C>(owner)->*p, actx);
         };
     }
     void copy(const void* src, void* dst, const CopyContext& ctx) const override
     {
-        Codec<T>::copy(static_cast<const C*>(src)->*ptr_, static_cast<C*>(dst)->*ptr_, ctx);
+        Codec<T>::copy(ownerAs<C>(src)->*ptr_, ownerAs<C>(dst)->*ptr_, ctx);
     }
     Object* deref(const void* owner, int index) const override
     {
-        return Codec<T>::deref(static_cast<const C*>(owner)->*ptr_, index);
+        return Codec<T>::deref(ownerAs<C>(owner)->*ptr_, index);
     }
     const TypeInfo* recordType() const override
     {
@@ -547,7 +558,7 @@ public:
     void* recordAddress(void* owner) const override
     {
         if constexpr (RecordType<T>)
-            return &(static_cast<C*>(owner)->*ptr_);
+            return &(ownerAs<C>(owner)->*ptr_);
         else
             return nullptr;
     }
@@ -563,13 +574,13 @@ public:
     using Setter = std::function<void(C&, const T&)>;
     PropertyField(Getter g, Setter s) : get_(std::move(g)), set_(std::move(s)) {}
     std::string typeName() const override { return Codec<T>::name(); }
-    Json get(const void* owner) const override { return Codec<T>::toJson(get_(*static_cast<const C*>(owner))); }
+    Json get(const void* owner) const override { return Codec<T>::toJson(get_(*ownerAs<C>(owner))); }
     bool set(void* owner, const Json& v, ValueContext& ctx, std::string& err) const override
     {
         if (!set_) return err = "read-only property", false;
-        T tmp = get_(*static_cast<const C*>(owner));
+        T tmp = get_(*ownerAs<C>(owner));
         if (!Codec<T>::set(v, tmp, ctx, err)) return false;
-        set_(*static_cast<C*>(owner), tmp);
+        set_(*ownerAs<C>(owner), tmp);
         return true;
     }
     FieldApplier compile(const Json& v, CompileContext& ctx, std::string& err) const override
@@ -580,21 +591,21 @@ public:
         auto s = set_;
         auto g = get_;
         return [s, g, compiled = std::move(compiled)](void* owner, ApplyContext& actx) {
-            T tmp = g(*static_cast<C*>(owner));
+            T tmp = g(*ownerAs<C>(owner));
             Codec<T>::apply(compiled, tmp, actx);
-            s(*static_cast<C*>(owner), tmp);
+            s(*ownerAs<C>(owner), tmp);
         };
     }
     void copy(const void* src, void* dst, const CopyContext& ctx) const override
     {
         if (!set_) return;
-        T tmp = get_(*static_cast<const C*>(dst));
-        Codec<T>::copy(get_(*static_cast<const C*>(src)), tmp, ctx);
-        set_(*static_cast<C*>(dst), tmp);
+        T tmp = get_(*ownerAs<C>(dst));
+        Codec<T>::copy(get_(*ownerAs<C>(src)), tmp, ctx);
+        set_(*ownerAs<C>(dst), tmp);
     }
     Object* deref(const void* owner, int index) const override
     {
-        return Codec<T>::deref(get_(*static_cast<const C*>(owner)), index);
+        return Codec<T>::deref(get_(*ownerAs<C>(owner)), index);
     }
     bool readOnly() const override { return !set_; }
 

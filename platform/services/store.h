@@ -77,3 +77,27 @@ private:
 };
 
 } // namespace mf
+
+namespace mf {
+
+/// Short names for the process-wide store, as the game's code reads and writes it.
+struct Prefs {
+    static int getInt(std::string_view key, int def = 0) { return PersistentStore::instance().getInt(key, def); }
+    static float getFloat(std::string_view key, float def = 0)
+    {
+        return PersistentStore::instance().getFloat(key, def);
+    }
+    static std::string getString(std::string_view key, const std::string& def = {})
+    {
+        return PersistentStore::instance().getString(key, def);
+    }
+    static void setInt(std::string_view key, int v) { PersistentStore::instance().setInt(key, v); }
+    static void setFloat(std::string_view key, float v) { PersistentStore::instance().setFloat(key, v); }
+    static void setString(std::string_view key, std::string v)
+    {
+        PersistentStore::instance().setString(key, std::move(v));
+    }
+    static bool hasKey(std::string_view key) { return PersistentStore::instance().hasKey(key); }
+};
+
+} // namespace mf
