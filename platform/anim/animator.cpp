@@ -819,7 +819,9 @@ void Animator::update(float deltaTime)
             boneObjects_[b] = o;
             if (!o) continue;
             const char* t = reinterpret_cast<const char*>(&o->transform());
-            for (size_t off = 0; off < sizeof(Transform); off += 64) __builtin_prefetch(t + off, 1);
+            // A pose write touches the local pose at the front and the dirty flag at the back.
+            __builtin_prefetch(t, 1);
+            __builtin_prefetch(t + sizeof(Transform) - 1, 1);
         }
     }
     float dt = deltaTime * speed;

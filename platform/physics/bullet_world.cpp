@@ -32,6 +32,17 @@ bool samePose(const btTransform& a, const btTransform& b)
     return std::fabs(a.getRotation().dot(b.getRotation())) > 1 - 1e-7f;
 }
 
+// From the pose now: Bullet's broadphase boxes of moving bodies date from the start of the last step.
+QueryTree::Leaf leafOf(const btCollisionObject* o)
+{
+    btVector3 lo, hi;
+    o->getCollisionShape()->getAabb(o->getWorldTransform(), lo, hi);
+    QueryTree::Leaf l;
+    for (int a = 0; a < 3; ++a) l.lo[a] = float(lo[a]) - 1e-3f, l.hi[a] = float(hi[a]) + 1e-3f;
+    l.object = o;
+    return l;
+}
+
 int eventGroup(uint8_t kind) { return kind == 0 ? 0 : (kind == 3 ? 2 : 1); }
 
 } // namespace
@@ -382,6 +393,8 @@ void BulletWorld::addObject(Collider& c)
     o->forceActivationState(c.body_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.stamp_ = c.transform().worldStamp();
     world.addCollisionObject(o);
+    c.moving_ = false;
+    (c.body_ ? moverTreeDirty_ : staticTreeDirty_) = true;
     c.object_ = o;
     c.worldIndex_ = int(colliders.size());
     colliders.push_back(&c);
@@ -393,6 +406,7 @@ void BulletWorld::removeObject(Collider& c)
     btCollisionObject* o = c.object_;
     if (!c.body_ && !unloading_) wakeAround(*o);
     world.removeCollisionObject(o);
+    (c.body_ || c.moving_ ? moverTreeDirty_ : staticTreeDirty_) = true;
     delete o;
     c.object_ = nullptr;
     if (c.worldIndex_ >= 0 && size_t(c.worldIndex_) < colliders.size() && colliders[size_t(c.worldIndex_)] == &c) {
@@ -553,6 +567,7 @@ void BulletWorld::addBodyToWorld(RigidBody& b)
     if (b.inWorld_) return;
     world.addRigidBody(b.body_);
     b.inWorld_ = true;
+    moverTreeDirty_ = true;
 }
 
 void BulletWorld::removeBodyFromWorld(RigidBody& b)
@@ -560,6 +575,7 @@ void BulletWorld::removeBodyFromWorld(RigidBody& b)
     if (!b.inWorld_) return;
     world.removeRigidBody(b.body_);
     b.inWorld_ = false;
+    moverTreeDirty_ = true;
 }
 
 void BulletWorld::destroyBulletBody(RigidBody& b)
@@ -630,6 +646,32 @@ void BulletWorld::endUnload()
     shapes.nextLoad();
 }
 
+const QueryTree& BulletWorld::staticTree()
+{
+    if (staticTreeDirty_) {
+        staticTreeDirty_ = false;
+        treeLeaves_.clear();
+        for (Collider* c : colliders)
+            if (!c->body_ && !c->moving_) treeLeaves_.push_back(leafOf(c->object_));
+        staticTree_.build(treeLeaves_);
+    }
+    return staticTree_;
+}
+
+const QueryTree& BulletWorld::moverTree()
+{
+    if (moverTreeDirty_) {
+        moverTreeDirty_ = false;
+        treeLeaves_.clear();
+        for (RigidBody* b : bodies)
+            if (b->inWorld_ && !b->solids_.empty()) treeLeaves_.push_back(leafOf(b->body_));
+        for (Collider* c : colliders)
+            if (c->body_ || c->moving_) treeLeaves_.push_back(leafOf(c->object_));
+        moverTree_.build(treeLeaves_);
+    }
+    return moverTree_;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // The step
 
@@ -640,7 +682,15 @@ void BulletWorld::step(float dt)
     syncBeforeStep(dt);
     flush(); // layer or scale changes found while syncing
     world.stepSimulation(dt, 0, dt);
+    // Unmoved objects settle into Bullet's static tree one insertion at a time; once many have, a balanced
+    // rebuild keeps rays and sweeps cheap (after a scene load, the city).
+    int fixed = broadphase.m_sets[1].m_leaves;
+    if (std::abs(fixed - balancedLeaves_) > std::max(16, balancedLeaves_ / 8)) {
+        broadphase.m_sets[1].optimizeTopDown();
+        balancedLeaves_ = fixed;
+    }
     syncAfterStep();
+    moverTreeDirty_ = true;
     gatherContacts();
     deliverEvents();
 }
@@ -662,6 +712,11 @@ void BulletWorld::syncBeforeStep(float dt)
             continue;
         }
         bool isStatic = !c.body_;
+        if (isStatic && !c.moving_) {
+            c.moving_ = true; // leaves the static ray tree for good: no rebuilding it for every move
+            staticTreeDirty_ = true;
+        }
+        moverTreeDirty_ = true;
         if (isStatic) wakeAround(*c.object_);
         c.object_->setWorldTransform(colliderPose(c));
         world.updateSingleAabb(c.object_);

@@ -14,17 +14,22 @@
 #include "platform/core/layer_mask.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
-#include "platform/physics/bounds.h"
+#include "platform/physics/aabb.h"
 #include "platform/physics/collision_mesh.h"
+#include "platform/physics/query_tree.h"
 
 namespace mf {
 
 class Behaviour;
 class Collider;
+class Component;
 class GameObject;
 class PhysicsWorld;
 class RigidBody;
 struct RaycastHit;
+
+/// Says once per engine that a physics component found no PhysicsWorld to join.
+void reportNoPhysicsWorld(const Component& c);
 
 inline btVector3 toBt(Vec3 v) { return {v.x, v.y, v.z}; }
 inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
@@ -140,6 +145,10 @@ public:
     int overlap(const btCollisionShape& shape, const btTransform& pose, const QueryFilter& f,
                 std::vector<Collider*>* out);
 
+    /// The ray trees of static colliders and of moving things (bodies and the triggers riding them), current.
+    const QueryTree& staticTree();
+    const QueryTree& moverTree();
+
     void setIgnore(int a, int b, bool ignore);
     bool ignored(int a, int b) const { return (ignore_[a & 31] >> (b & 31)) & 1u; }
 
@@ -224,6 +233,10 @@ private:
     std::vector<RigidBody*> pendingBodies_;
     bool dirty_ = false;
     bool bodiesUnsorted_ = false;
+    int balancedLeaves_ = 0; ///< static-tree size at its last rebuild
+    QueryTree staticTree_, moverTree_;
+    bool staticTreeDirty_ = true, moverTreeDirty_ = true;
+    std::vector<QueryTree::Leaf> treeLeaves_;
     uint32_t ignore_[32] = {};
     uint32_t nextSerial_ = 1;
     uint32_t nextPairId_ = 1;

@@ -1,7 +1,13 @@
 #pragma once
 // Static collision geometry as data: a triangle mesh and/or a list of boxes. A collision mesh is an asset
-// ("physics/city_block.json", see docs/physics.md for the file), loaded once per run and shared by every collider
-// and every scene load that names it; its triangle tree is built the first time a collider uses it and kept.
+// ("physics/city_block.json"), loaded once per run and shared by every collider and every scene load that names
+// it; its triangle tree is built the first time a collider uses it and kept. The file:
+//
+//     {"vertices": [[x, y, z], ...] or [x, y, z, x, y, z, ...],
+//      "triangles": [i0, i1, i2, ...],
+//      "boxes": [{"center": [x, y, z], "size": [x, y, z], "rotation": [pitch, yaw, roll]}, ...]}
+//
+// every key optional; vertex, box and rotation values are in the collider's local space.
 
 #include <memory>
 #include <string>
@@ -9,7 +15,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
-#include "platform/physics/bounds.h"
+#include "platform/physics/aabb.h"
 
 namespace mf {
 
@@ -41,7 +47,7 @@ public:
     const std::vector<ColliderBox>& boxes() const { return boxes_; }
     size_t triangleCount() const { return triangles_.size() / 3; }
     /// Box around every vertex and box, in the mesh's own space.
-    Bounds localBounds() const { return bounds_; }
+    Aabb localBounds() const { return bounds_; }
 
     /// The physics side of the triangles, built on first use; null without triangles.
     const std::shared_ptr<TriangleMesh>& triangleMesh() const;
@@ -51,7 +57,7 @@ private:
     std::vector<Vec3> vertices_;
     std::vector<int> triangles_;
     std::vector<ColliderBox> boxes_;
-    Bounds bounds_;
+    Aabb bounds_;
     mutable std::shared_ptr<TriangleMesh> built_;
 };
 

@@ -18,7 +18,7 @@ int childIndexOf(const btCollisionWorld::LocalShapeInfo* info) { return info ? i
 
 // Rays: the broadphase finds the candidates, boxes, balls and capsules are hit exactly, and only other shapes
 // (triangle meshes) go through Bullet's own ray test. A ray that starts inside a solid shape does not hit it.
-class RayCaster final : public btBroadphaseRayCallback {
+class RayCaster final {
 public:
     struct Hit {
         Collider* collider;
@@ -29,31 +29,31 @@ public:
     RayCaster(const QueryFilter& f, Vec3 origin, Vec3 unit, float length, bool all)
         : filter_(f), from_(toBt(origin)), dir_(toBt(unit)), length_(length), best_(length), all_(all)
     {
-        for (int i = 0; i < 3; ++i) {
-            m_rayDirectionInverse[i] = dir_[i] == 0 ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir_[i];
-            m_signs[i] = m_rayDirectionInverse[i] < 0;
-        }
-        m_lambda_max = length;
+        auto inverse = [](float d) { return d == 0 ? 1e30f : 1 / d; };
+        ox_ = origin.x, oy_ = origin.y, oz_ = origin.z;
+        ix_ = inverse(unit.x), iy_ = inverse(unit.y), iz_ = inverse(unit.z);
     }
 
-    void run(btBroadphaseInterface& bp)
+    /// Searches the static tree and the tree of moving things, nearest box first.
+    void run(BulletWorld& w)
     {
-        bp.rayTest(from_, from_ + dir_ * length_, *this, btVector3(0, 0, 0), btVector3(0, 0, 0));
+        float o[3] = {ox_, oy_, oz_}, inv[3] = {ix_, iy_, iz_};
+        auto visit = [this](const btCollisionObject* obj) { this->visit(obj); };
+        w.staticTree().ray(o, inv, length_, visit, best_);
+        w.moverTree().ray(o, inv, length_, visit, best_);
     }
 
-    bool process(const btBroadphaseProxy* proxy) override
+    /// Tests an object whose box the ray reaches.
+    void visit(const btCollisionObject* o)
     {
-        // Boxes that start beyond the nearest hit so far cannot hold a nearer one.
-        if (!all_ && boxEntry(proxy->m_aabbMin, proxy->m_aabbMax) > best_) return true;
-        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!BulletWorld::mayAccept(o, filter_)) return true;
+        if (!BulletWorld::mayAccept(o, filter_)) return;
         if (BulletWorld::Kind(o->getUserIndex()) == BulletWorld::Kind::Collider) {
             auto* c = static_cast<Collider*>(o->getUserPointer());
             testShape(*o, o->getCollisionShape(), o->getWorldTransform(), c);
         } else {
             // A body's compound: each child stands for its own collider and its own layer.
             auto* compound = static_cast<const btCompoundShape*>(o->getCollisionShape());
-            if (compound->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return true;
+            if (compound->getShapeType() != COMPOUND_SHAPE_PROXYTYPE) return;
             const btTransform& bodyPose = o->getWorldTransform();
             for (int i = 0; i < compound->getNumChildShapes(); ++i) {
                 Collider* c = BulletWorld::colliderOf(o, i);
@@ -61,7 +61,6 @@ public:
                 testShape(*o, compound->getChildShape(i), bodyPose * compound->getChildTransform(i), c);
             }
         }
-        return true;
     }
 
     const Hit& nearest() const { return nearest_; }
@@ -69,20 +68,6 @@ public:
     bool found() const { return found_; }
 
 private:
-    float boxEntry(const btVector3& lo, const btVector3& hi) const
-    {
-        float tmin = 0, tmax = length_;
-        for (int i = 0; i < 3; ++i) {
-            float inv = float(m_rayDirectionInverse[i]);
-            float t0 = float(lo[i] - from_[i]) * inv, t1 = float(hi[i] - from_[i]) * inv;
-            if (t0 > t1) std::swap(t0, t1);
-            tmin = std::max(tmin, t0);
-            tmax = std::min(tmax, t1);
-            if (tmin > tmax) return length_ * 2;
-        }
-        return tmin;
-    }
-
     void report(Collider* c, float t, const btVector3& normal)
     {
         if (t < 0 || t > length_) return;
@@ -239,6 +224,7 @@ private:
 
     const QueryFilter& filter_;
     btVector3 from_, dir_;
+    float ox_, oy_, oz_, ix_, iy_, iz_; ///< origin and inverse direction, for box tests
     float length_, best_;
     bool all_;
     bool found_ = false;
@@ -308,7 +294,7 @@ bool BulletWorld::raycast(Vec3 origin, Vec3 dir, float maxDistance, const QueryF
     if (!castRange(dir, maxDistance, unit, length)) return false;
     flush();
     RayCaster ray(f, origin, unit, length, false);
-    ray.run(broadphase);
+    ray.run(*this);
     if (!ray.found()) return false;
     if (hit) {
         const RayCaster::Hit& h = ray.nearest();
@@ -328,7 +314,7 @@ int BulletWorld::raycastAll(Vec3 origin, Vec3 dir, float maxDistance, const Quer
     if (!castRange(dir, maxDistance, unit, length)) return 0;
     flush();
     RayCaster ray(f, origin, unit, length, true);
-    ray.run(broadphase);
+    ray.run(*this);
     auto& hits = ray.hits();
     std::sort(hits.begin(), hits.end(), [](const RayCaster::Hit& a, const RayCaster::Hit& b) { return a.t < b.t; });
     for (const RayCaster::Hit& h : hits) {

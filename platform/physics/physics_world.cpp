@@ -1,12 +1,22 @@
 #include "platform/physics/physics_world.h"
 
 #include "platform/core/game_object.h"
+#include "platform/core/log.h"
 #include "platform/core/time.h"
 #include "platform/physics/bullet_world.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 
 namespace mf {
+
+void reportNoPhysicsWorld(const Component& c)
+{
+    static const Engine* reported = nullptr;
+    if (Engine::current() == reported) return;
+    reported = Engine::current();
+    logError("physics: ", c.gameObject().path(), " has a ", c.typeName().empty() ? "physics component" : c.typeName(),
+             " but the engine has no PhysicsWorld (add it at start-up: engine.addSystem<PhysicsWorld>())");
+}
 
 PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<BulletWorld>(*this)), engine_(Engine::current())
 {

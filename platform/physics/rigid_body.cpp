@@ -19,13 +19,7 @@ void RigidBody::onEnable()
 {
     PhysicsWorld* w = PhysicsWorld::current();
     if (!w) {
-        static const Engine* reported = nullptr;
-        if (reported != Engine::current()) {
-            reported = Engine::current();
-            logError("physics: ", gameObject().path(),
-                     " has a RigidBody but the engine has no PhysicsWorld (add it at start-up: "
-                     "engine.addSystem<PhysicsWorld>())");
-        }
+        reportNoPhysicsWorld(*this);
         return;
     }
     world_ = w;

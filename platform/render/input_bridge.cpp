@@ -2,16 +2,12 @@
 
 #include <SDL.h>
 
-// The input module's injection calls are linked in from its own branch; until then the events stop here.
-// Flip to 1 once platform/input/input.cpp defines Input::injectKey (and the pointer call below).
-#ifndef MF_INPUT_INJECTION
-#define MF_INPUT_INJECTION 0
-#endif
-
 namespace mf::input_bridge {
 
 namespace {
 const Sink* gSink = nullptr;
+Vec2 gLastPointer{};
+bool gHaveLastPointer = false;
 } // namespace
 
 Key keyFromScancode(int sc)
@@ -66,9 +62,7 @@ void key(Key k, bool down)
         if (gSink->key) gSink->key(k, down);
         return;
     }
-#if MF_INPUT_INJECTION
     Input::injectKey(k, down);
-#endif
 }
 
 void pointer(Vec2 position, int button, PointerAction action)
@@ -77,12 +71,26 @@ void pointer(Vec2 position, int button, PointerAction action)
         if (gSink->pointer) gSink->pointer(position, button, action);
         return;
     }
-#if MF_INPUT_INJECTION
-    // The input module's pointer injection (position in drawable pixels, button, move / down / up).
-    Input::injectPointer(position, button, int(action));
-#else
-    (void)position, (void)button, (void)action;
-#endif
+    Vec2 relative = gHaveLastPointer ? position - gLastPointer : Vec2{};
+    gLastPointer = position;
+    gHaveLastPointer = true;
+    switch (action) {
+    case PointerAction::Move:
+        Input::injectSdlMouseMotion(position, relative);
+        break;
+    case PointerAction::Down:
+    case PointerAction::Up: {
+        bool down = action == PointerAction::Down;
+        if (button == 0)
+            Input::injectSdlMouseButton(SDL_BUTTON_LEFT, down, position);
+        else if (button == 1) {
+            // The pointer hides only while it drags the camera, so the HUD stays clickable.
+            SDL_ShowCursor(down ? SDL_DISABLE : SDL_ENABLE);
+            Input::injectSdlMouseButton(SDL_BUTTON_RIGHT, down, position);
+        }
+        break;
+    }
+    }
 }
 
 void setSink(const Sink* sink) { gSink = sink; }

@@ -6,7 +6,7 @@ namespace mf {
 
 MF_REGISTER(Light)
 {
-    t.field("type", &Light::type);
+    t.field("lightType", &Light::type); // "type" names the component in scene files
     t.field("color", &Light::color);
     t.field("intensity", &Light::intensity);
     t.field("range", &Light::range);
@@ -16,8 +16,8 @@ MF_REGISTER(Light)
     t.field("shadowNormalBias", &Light::shadowNormalBias);
 }
 
-void Light::onEnable() { LiveList<Light>::add(this, liveSlot_); }
-void Light::onDisable() { LiveList<Light>::remove(this, liveSlot_); }
+void Light::onEnable() { RenderLiveList<Light>::add(this, liveSlot_); }
+void Light::onDisable() { RenderLiveList<Light>::remove(this, liveSlot_); }
 
 Light* Light::sun()
 {

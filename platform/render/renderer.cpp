@@ -169,7 +169,7 @@ struct BlendItem {
 struct UiCommand {
     uint32_t firstIndex, indexCount;
     std::shared_ptr<Texture> texture;
-    std::optional<UiRect> scissor;
+    std::optional<ScissorRect> scissor;
 };
 
 } // namespace
@@ -193,14 +193,14 @@ struct Renderer::Impl {
     std::vector<std::pair<float, size_t>> order;
 
     // UI of this frame.
-    std::vector<UiVertex> uiVerts;
+    std::vector<OverlayVertex> uiVerts;
     std::vector<uint32_t> uiIndices;
     std::vector<UiCommand> uiCommands;
     std::vector<std::pair<int, std::function<void(Renderer&)>>> overlays;
     int nextOverlay = 1;
 
     std::vector<std::string> screenshots;
-    std::vector<std::function<void(const Image&)>> captures;
+    std::vector<std::function<void(const PixelImage&)>> captures;
 
     FrameLight light;
     ViewState view;
@@ -249,12 +249,14 @@ Renderer::Renderer(Window& window, RendererOptions options)
     glBindVertexArray(I.uiVao);
     glBindBuffer(GL_ARRAY_BUFFER, I.uiVbo);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, pos)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex),
-                          reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex),
+                          reinterpret_cast<void*>(offsetof(OverlayVertex, color)));
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, I.uiIbo);
     glBindVertexArray(0);
 
@@ -304,8 +306,8 @@ Vec2 Renderer::screenSize() const { return {float(window_.drawableWidth()), floa
 void Renderer::sceneLoaded(Scene& scene) { batcher_.build(scene); }
 void Renderer::sceneUnloading(Scene&) { batcher_.clear(); }
 
-void Renderer::drawUi(std::span<const UiVertex> vertices, std::span<const uint32_t> indices,
-                      const std::shared_ptr<Texture>& texture, std::optional<UiRect> scissor)
+void Renderer::drawUi(std::span<const OverlayVertex> vertices, std::span<const uint32_t> indices,
+                      const std::shared_ptr<Texture>& texture, std::optional<ScissorRect> scissor)
 {
     if (vertices.empty() || indices.empty()) return;
     Impl& I = *impl_;
@@ -343,7 +345,7 @@ void Renderer::removeOverlay(int id)
 
 void Renderer::requestScreenshot(std::string path) { impl_->screenshots.push_back(std::move(path)); }
 
-void Renderer::requestCapture(std::function<void(const Image&)> fn) { impl_->captures.push_back(std::move(fn)); }
+void Renderer::requestCapture(std::function<void(const PixelImage&)> fn) { impl_->captures.push_back(std::move(fn)); }
 
 void Renderer::endFrame()
 {
@@ -774,6 +776,14 @@ void Renderer::Impl::collect(Renderer& R, Camera& cam, const Plane planes[6], bo
         return a.mesh < b.mesh;
     });
     for (auto& g : groups) {
+        // Near to far inside each instanced draw, so hidden surfaces fail the depth test before they are shaded.
+        auto depth = [&](const Mat4& m) {
+            return (m.m[3][0] - camPos.x) * camFwd.x + (m.m[3][1] - camPos.y) * camFwd.y +
+                   (m.m[3][2] - camPos.z) * camFwd.z;
+        };
+        if (g.instances.size() > 1)
+            std::sort(g.instances.begin(), g.instances.end(),
+                      [&](const Mat4& a, const Mat4& b) { return depth(a) < depth(b); });
         g.firstInstance = uint32_t(instances.size());
         instances.insert(instances.end(), g.instances.begin(), g.instances.end());
     }
@@ -1096,7 +1106,8 @@ void Renderer::Impl::uiPass(Renderer& R, int width, int height)
         glUniform2f(ui.screen, float(width), float(height));
         glBindVertexArray(uiVao);
         glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts.size() * sizeof(UiVertex)), uiVerts.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(uiVerts.size() * sizeof(OverlayVertex)), uiVerts.data(),
+                     GL_STREAM_DRAW);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(uiIndices.size() * 4), uiIndices.data(), GL_STREAM_DRAW);
         glActiveTexture(GL_TEXTURE0);
@@ -1107,7 +1118,7 @@ void Renderer::Impl::uiPass(Renderer& R, int width, int height)
             glUniform1f(ui.texSrgb, t->srgb() ? 1.0f : 0.0f);
             if (c.scissor) {
                 glEnable(GL_SCISSOR_TEST);
-                const UiRect& s = *c.scissor;
+                const ScissorRect& s = *c.scissor;
                 glScissor(s.x, height - (s.y + s.height), std::max(s.width, 0), std::max(s.height, 0));
             } else {
                 glDisable(GL_SCISSOR_TEST);
@@ -1130,7 +1141,7 @@ void Renderer::Impl::uiPass(Renderer& R, int width, int height)
 void Renderer::Impl::finishCaptures(int width, int height)
 {
     if (screenshots.empty() && captures.empty()) return;
-    Image img;
+    PixelImage img;
     img.width = width;
     img.height = height;
     img.rgba.resize(size_t(width) * size_t(height) * 4);

@@ -12,9 +12,10 @@
 // straight alpha, multiplied with the texture (an A8 texture reads as white with its alpha, for font atlases);
 // batches submitted before the renderer's endFrame, or from an `onOverlay` callback, are drawn this frame:
 //
-//     std::vector<UiVertex> v = {{{10, 10}, {0, 0}, white}, {{110, 10}, {1, 0}, white}, ...};
+//     std::vector<OverlayVertex> v = {{{10, 10}, {0, 0}, white}, {{110, 10}, {1, 0}, white}, ...};
 //     std::vector<uint32_t> i = {0, 1, 2, 0, 2, 3};
-//     renderer.drawUi(v, i, atlas);                  // or with a scissor rectangle: drawUi(v, i, atlas, UiRect{..})
+//     renderer.drawUi(v, i, atlas);                  // or with a scissor rectangle: drawUi(v, i, atlas,
+//     ScissorRect{..})
 //
 // Textures for the UI: Texture::fromPixels(name, w, h, PixelFormat::A8 or RGBA8, pixels); change them later with
 // Texture::update (re-uploaded at the next draw).
@@ -42,14 +43,14 @@ class Material;
 class Mesh;
 
 /// One corner of a UI triangle: drawable pixels (top-left origin), texture coordinate, sRGB colour.
-struct UiVertex {
+struct OverlayVertex {
     Vec2 pos;
     Vec2 uv;
     Color color;
 };
 
 /// A rectangle in drawable pixels, origin top-left.
-struct UiRect {
+struct ScissorRect {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
@@ -94,8 +95,8 @@ public:
     StaticBatcher& staticBatcher() { return batcher_; }
 
     /// Queues a screen-space triangle batch for this frame's UI pass (null texture: white).
-    void drawUi(std::span<const UiVertex> vertices, std::span<const uint32_t> indices,
-                const std::shared_ptr<Texture>& texture, std::optional<UiRect> scissor = std::nullopt);
+    void drawUi(std::span<const OverlayVertex> vertices, std::span<const uint32_t> indices,
+                const std::shared_ptr<Texture>& texture, std::optional<ScissorRect> scissor = std::nullopt);
     /// Called every frame after the 3D pass, where UI batches can be submitted; returns an id for removal.
     int onOverlay(std::function<void(Renderer&)> fn);
     void removeOverlay(int id);
@@ -103,7 +104,7 @@ public:
     /// Writes the next presented frame to a PNG file.
     void requestScreenshot(std::string path);
     /// Hands the next presented frame to `fn` (rows top first).
-    void requestCapture(std::function<void(const Image&)> fn);
+    void requestCapture(std::function<void(const PixelImage&)> fn);
 
     const RenderStats& stats() const { return stats_; }
     /// The drawable size in pixels.

@@ -80,13 +80,14 @@ float shadowFactor(vec3 n, float dist) {
     float z = p.z - uShadowParams.z;
     float lit;
     if (uShadowFade.z > 0.5) {
-        // 3 x 3 taps, each a bilinear comparison: a soft edge about four texels wide.
+        // Four bilinear comparisons a texel apart on the diagonals: a soft edge about four texels wide for
+        // the price of four lookups.
         float t = uShadowParams.y;
-        lit = 0.0;
-        for (int y = -1; y <= 1; ++y)
-            for (int x = -1; x <= 1; ++x)
-                lit += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * t * 1.25, z));
-        lit /= 9.0;
+        lit = texture(uShadowMap, vec3(p.xy + vec2(-t, -t), z));
+        lit += texture(uShadowMap, vec3(p.xy + vec2(t, -t), z));
+        lit += texture(uShadowMap, vec3(p.xy + vec2(-t, t), z));
+        lit += texture(uShadowMap, vec3(p.xy + vec2(t, t), z));
+        lit *= 0.25;
     } else {
         lit = texture(uShadowMap, vec3(p.xy, z));
     }

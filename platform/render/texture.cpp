@@ -240,9 +240,9 @@ GLuint Texture::glFramebuffer()
     return fbo_.id;
 }
 
-Image Texture::readPixels()
+PixelImage Texture::readPixels()
 {
-    Image img;
+    PixelImage img;
     if (!renderTarget_) {
         if (format_ != PixelFormat::RGBA8) return img;
         img.width = width_;

@@ -24,7 +24,7 @@ enum class TextureFilter : int32_t { Nearest = 0, Linear = 1, Trilinear = 2 };
 enum class TextureWrap : int32_t { Repeat = 0, Clamp = 1 };
 
 /// An RGBA8 picture in memory, rows top first.
-struct Image {
+struct PixelImage {
     int width = 0, height = 0;
     std::vector<uint8_t> rgba;
     /// The pixel at (x, y), y counted from the top; {0,0,0,0} outside.
@@ -82,7 +82,7 @@ public:
     /// The framebuffer of a render target (0 for ordinary textures).
     GLuint glFramebuffer();
     /// Reads a render target back (tests, tools); empty when there is no context.
-    Image readPixels();
+    PixelImage readPixels();
 
 private:
     Texture() = default;

@@ -178,7 +178,9 @@ TEST(HudRocket, TheCooldownOverlayFillsInStepsAndHides)
     EXPECT_NEAR(steps[0].first, 2, 0.05);
     for (size_t i = 0; i < steps.size(); ++i) {
         EXPECT_NEAR(steps[i].second, 0.1f * float(i + 1), 1e-5) << i;
-        if (i) EXPECT_NEAR(steps[i].first - steps[i - 1].first, 1, 0.03) << "a step a second";
+        if (i) {
+            EXPECT_NEAR(steps[i].first - steps[i - 1].first, 1, 0.03) << "a step a second";
+        }
     }
     EXPECT_EQ(steps.back().second, 1.0f) << "clamped to exactly full";
     EXPECT_NEAR(steps.back().first, 11, 0.3);

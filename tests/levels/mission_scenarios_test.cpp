@@ -15,8 +15,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/input/input.h"
+#include "platform/kits/path_mover.h"
 #include "platform/physics/physics_world.h"
+#include "platform/render/effects.h"
 #include "platform/scene/scene_library.h"
+#include "platform/services/services.h"
 #include "platform/ui/ui_system.h"
 #include "state/game_constants.h"
 #include "support/harness.h"
@@ -100,11 +103,15 @@ ScriptRun runScript(const std::string& file)
     Scenes scenes;
     mf::RunnerExtensions ext;
     ext.setupEngine = [&](mf::Engine& e) {
+        // The game's systems in the game's order (app/game_setup.cpp), headless.
         e.addSystem<mf::InputSystem>();
+        e.addSystem<mf::ServicesSystem>();
         e.addSystem<mf::UiSystem>();
-        e.addSystem<mf::AnimationSystem>();
-        e.addSystem<mf::PhysicsWorld>();
         e.addSystem<mf::AudioSystem>(mf::AudioBackend::Headless);
+        e.addSystem<mf::AnimationSystem>();
+        e.addSystem<mf::PathMoverSystem>();
+        e.addSystem<mf::PhysicsWorld>();
+        e.addSystem<mf::EffectsSystem>();
         e.addSystem<StandInFrontEnd>();
         e.setSceneSource(&scenes);
     };

@@ -235,7 +235,7 @@ TEST(PhysicsBodies, TransformScaleAppliesToShapes)
     o->transform().setLocalScale({2, 3, 4});
     BoxCollider* c = t.box(o, {1, 1, 1});
     c->setCenter({0.5f, 0, 0});
-    Bounds bb = c->bounds();
+    Aabb bb = c->bounds();
     EXPECT_NEAR(bb.min.x, 0, 1e-4);
     EXPECT_NEAR(bb.max.x, 2, 1e-4);
     EXPECT_NEAR(bb.size().y, 3, 1e-4);
@@ -248,4 +248,67 @@ TEST(PhysicsBodies, TransformScaleAppliesToShapes)
     t.steps(1);
     ASSERT_TRUE(Physics::raycast({0.5f, 10, 0}, Vec3::down(), hit));
     EXPECT_NEAR(hit.point.y, 0.5f, 1e-3) << "a new scale rebuilds the shape";
+}
+
+TEST(PhysicsBodies, ChildCollidersMovedByCodeMoveInsideTheirBody)
+{
+    Bodies t;
+    GameObject* root = t.object("Robot", {0, 0, 0});
+    t.body(root, true);
+    GameObject* hand = t.object("Hand", {1, 0, 0}, root);
+    BoxCollider* handBox = t.box(hand, {0.4f, 0.4f, 0.4f});
+    t.steps(1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast({1, 5, 0}, Vec3::down(), hit));
+    EXPECT_EQ(hit.collider.get(), handBox);
+
+    hand->transform().setLocalPosition({-2, 1, 0}); // an animated bone
+    t.steps(1);
+    EXPECT_FALSE(Physics::raycast({1, 5, 0}, Vec3::down(), hit));
+    ASSERT_TRUE(Physics::raycast({-2, 5, 0}, Vec3::down(), hit));
+    EXPECT_NEAR(hit.point.y, 1.2f, 1e-3);
+    EXPECT_EQ(hit.rigidbody(), root->getComponent<RigidBody>());
+}
+
+TEST(PhysicsBodies, RaysSeeBodiesWhereTheyAreNow)
+{
+    Bodies t;
+    GameObject* car = t.object("Car", {0, 0.5f, 0});
+    RigidBody* b = t.body(car, false, false);
+    t.box(car, {2, 1, 4});
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::raycast({0, 5, 0}, Vec3::down(), hit)) << "a body is in the world as soon as it is enabled";
+    b->setVelocity({25, 0, 0}); // half a metre per step
+    t.steps(4);
+    float x = car->transform().position().x;
+    EXPECT_NEAR(x, 2, 1e-3);
+    EXPECT_TRUE(Physics::raycast({x + 0.9f, 5, 0}, Vec3::down(), hit)) << "the front of the car, this step";
+    EXPECT_FALSE(Physics::raycast({x - 1.2f, 5, 0}, Vec3::down(), hit)) << "where its back was a step ago";
+}
+
+TEST(PhysicsBodies, MovesPlaceDynamicBodiesAndSweepKinematicOnes)
+{
+    Bodies t;
+    // Root motion on a dynamic hero: placed at the target, its own velocity kept on top.
+    RigidBody* hero = t.floating({0, 10, 0});
+    hero->setVelocity({0, 0, 1});
+    hero->movePosition({2, 10, 0});
+    hero->moveRotation(Quat::euler(0, 30, 0));
+    t.steps(1);
+    Vec3 p = hero->transform().position();
+    EXPECT_NEAR(p.x, 2, 1e-4);
+    EXPECT_NEAR(p.z, 0.02f, 1e-4);
+    EXPECT_LT(angleBetween(hero->transform().rotation(), Quat::euler(0, 30, 0)), 0.1f);
+
+    // A kinematic door turning on its hinge: each step reaches the rotation asked for, and reports its spin.
+    GameObject* door = t.object("Door", {5, 1, 0});
+    RigidBody* d = t.body(door, true);
+    t.box(door, {0.1f, 2, 1});
+    for (int i = 1; i <= 10; ++i) {
+        d->moveRotation(Quat::euler(0, 9.0f * float(i), 0));
+        t.steps(1);
+        EXPECT_LT(angleBetween(door->transform().rotation(), Quat::euler(0, 9.0f * float(i), 0)), 0.01f) << i;
+    }
+    EXPECT_NEAR(d->angularVelocity().y, 9 * kDeg2Rad / 0.02f, 0.01f);
+    EXPECT_EQ(door->transform().position(), (Vec3{5, 1, 0}));
 }

@@ -5,6 +5,7 @@
 
 #include "physics_support.h"
 #include "platform/core/assets.h"
+#include "platform/core/clone.h"
 #include "platform/core/log.h"
 #include "platform/scene/scene_library.h"
 
@@ -122,4 +123,83 @@ TEST(PhysicsStatics, BrokenCollisionDataIsReportedAndLeftOut)
     EXPECT_FALSE(c.t.world.engine().loadSceneNow("BadMesh", &err));
     EXPECT_NE(err.find("physics/broken.json: triangles[2]: expected a vertex index"), std::string::npos) << err;
     EXPECT_EQ(c.t.world.engine().sceneName(), "BadRamp") << "the old scene stays";
+}
+
+TEST(PhysicsStatics, CollidersWithoutAWorldSayIOnceAndJoinWhenOneIsAdded)
+{
+    std::vector<std::string> errors;
+    int sink = Log::addSink([&](LogLevel l, std::string_view line) {
+        if (l == LogLevel::Error) errors.emplace_back(line);
+    });
+    {
+        mftest::World w(0.02);
+        GameObject* a = w.scene().createObject("A");
+        a->addComponent<BoxCollider>();
+        GameObject* b = w.scene().createObject("B");
+        b->transform().setPosition({0, 5, 0});
+        b->addComponent<SphereCollider>();
+        b->addComponent<RigidBody>();
+        w.frames(2);
+        EXPECT_FALSE(Physics::raycast({0, 10, 0}, Vec3::down(), 20)) << "no world: queries find nothing";
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("/A has a BoxCollider but the engine has no PhysicsWorld"), std::string::npos)
+            << errors[0];
+
+        w.engine().addSystem<PhysicsWorld>();
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::raycast({0, 10, 0}, Vec3::down(), hit, 20));
+        EXPECT_EQ(hit.gameObject(), b);
+        w.frames(10);
+        EXPECT_LT(b->transform().position().y, 5) << "the body falls once there is a world";
+    }
+    Log::removeSink(sink);
+}
+
+TEST(PhysicsStatics, EveryDesignerFieldLoadsFromSceneDataAndSurvivesACopy)
+{
+    City c;
+    ASSERT_TRUE(c.load("Fields"));
+    auto check = [](GameObject* hero, GameObject* car) {
+        auto* b = hero->getComponent<RigidBody>();
+        ASSERT_NE(b, nullptr);
+        EXPECT_EQ(b->mass(), 3);
+        EXPECT_EQ(b->drag(), 0.5f);
+        EXPECT_EQ(b->angularDrag(), 0.2f);
+        EXPECT_FALSE(b->useGravity());
+        EXPECT_FALSE(b->isKinematic());
+        EXPECT_TRUE(b->freezeRotation());
+        EXPECT_EQ(b->constraints(), BodyConstraints::FreezeRotation);
+        EXPECT_EQ(b->sleepThreshold(), 0.2f);
+        EXPECT_EQ(b->velocity(), (Vec3{0, 0, 2}));
+        auto* cap = hero->getComponent<CapsuleCollider>();
+        EXPECT_EQ(cap->radius(), 0.3f);
+        EXPECT_EQ(cap->height(), 1.8f);
+        EXPECT_EQ(cap->direction(), 1);
+        EXPECT_EQ(cap->center(), (Vec3{0, 0.9f, 0}));
+        EXPECT_EQ(cap->friction(), 0);
+        EXPECT_EQ(cap->bounciness(), 0.1f);
+        auto* fist = hero->findChild("Fist")->getComponent<SphereCollider>();
+        EXPECT_EQ(fist->radius(), 0.2f);
+        EXPECT_TRUE(fist->isTrigger());
+        EXPECT_EQ(fist->attachedRigidbody(), b);
+        auto* carBody = car->getComponent<RigidBody>();
+        EXPECT_TRUE(carBody->isKinematic());
+        EXPECT_TRUE(carBody->freezeRotation());
+        EXPECT_EQ(car->getComponent<BoxCollider>()->size(), (Vec3{2, 1.5f, 4}));
+    };
+    GameObject* hero = c.t.scene().findPath("/Hero");
+    GameObject* car = c.t.scene().findPath("/Car");
+    check(hero, car);
+    Aabb capsule = hero->getComponent<CapsuleCollider>()->bounds();
+    EXPECT_NEAR(capsule.min.y, 1, 1e-4);
+    EXPECT_NEAR(capsule.max.y, 2.8f, 1e-4);
+
+    hero->getComponent<RigidBody>()->setVelocity({0, 0, 2}); // a copy takes the velocity the original has now
+    GameObject* heroCopy = instantiate(*hero, {10, 1, 0}, Quat{});
+    GameObject* carCopy = instantiate(*car, {10, 0, 10}, Quat{});
+    check(heroCopy, carCopy);
+    c.t.steps(5);
+    float z = 0, v = 2;
+    for (int i = 0; i < 5; ++i) z += (v /= 1 + 0.5f * 0.02f) * 0.02f; // its drag too
+    EXPECT_NEAR(heroCopy->transform().position().z, z, 1e-4) << "the copy moves on its own";
 }

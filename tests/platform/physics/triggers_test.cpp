@@ -286,3 +286,26 @@ TEST(PhysicsTriggers, CollisionEnterOnceWhenABallLandsWithNormalAndApproachSpeed
     EXPECT_EQ(c.gameObject(), f);
     EXPECT_NEAR(b->transform().position().y, 0.5f, 0.02f) << "resting on the floor";
 }
+
+TEST(PhysicsTriggers, ATriggerOnAMovingBodyTravelsWithIt)
+{
+    Triggers t;
+    GameObject* crate = t.object("Crate", {0, 0.5f, 5});
+    t.box(crate, {1, 1, 1});
+    crate->addComponent<ContactProbe>(&t.j, false);
+    GameObject* hero = t.object("Hero", {0, 1, 0});
+    RigidBody* b = t.body(hero, false, false);
+    t.sphere(hero, 0.4f);
+    hero->addComponent<ContactProbe>(&t.j, false);
+    GameObject* fist = t.object("Fist", {0, 1, 0.8f}, hero);
+    t.sphere(fist, 0.3f, true);
+    t.steps(1);
+    EXPECT_EQ(t.take(), Lines{});
+    b->setVelocity({0, 0, 5});
+    t.steps(40); // 4 m: the fist reaches the crate before the body does
+    auto lines = t.take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Crate.enter:Fist");
+    EXPECT_EQ(lines[1], "Hero.enter:Crate") << "the body's object hears its rider's contacts";
+    EXPECT_EQ(b->velocity().z, 5) << "a trigger does not push";
+}

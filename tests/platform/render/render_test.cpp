@@ -20,7 +20,7 @@ using namespace mf;
 
 namespace {
 
-using Px = Image::Pixel;
+using Px = PixelImage::Pixel;
 
 ::testing::AssertionResult near(Px p, int r, int g, int b, int tol = 6)
 {
@@ -47,10 +47,10 @@ struct RenderWorld {
         r->defaultEnvironment().fog = false;
         r->options().shadows = false;
     }
-    Image frame()
+    PixelImage frame()
     {
-        Image img;
-        r->requestCapture([&](const Image& i) { img = i; });
+        PixelImage img;
+        r->requestCapture([&](const PixelImage& i) { img = i; });
         w.frames(1);
         return img;
     }
@@ -97,7 +97,7 @@ TEST(Render, RedBoxInFrontOfTheCameraOnBlue)
     RenderWorld rw(*mfWindow);
     rw.camera({0, 0, -5}, {});
     rw.object("builtin:box", {0, 0, 0}, Material::create("red", ShaderKind::Lit, {1, 0, 0, 1}));
-    Image img = rw.frame();
+    PixelImage img = rw.frame();
     ASSERT_EQ(img.width, mfWindow->drawableWidth());
     Px centre = img.at(img.width / 2, img.height / 2);
     EXPECT_GT(centre.r, 100) << "the box's face towards the camera is lit by the ambient light";
@@ -116,7 +116,7 @@ TEST(Render, RightOfTheWorldIsRightOnScreenAndUpIsUp)
     rw.camera({0, 0, -10}, {});
     rw.object("builtin:box", {3, 0, 0}, unlit({1, 0, 0, 1}));
     rw.object("builtin:box", {0, 2.5f, 0}, unlit({0, 1, 0, 1}));
-    Image img = rw.frame();
+    PixelImage img = rw.frame();
     Camera* cam = Camera::screenCamera();
     Vec3 red = cam->worldToScreenPoint({3, 0, -0.5f});
     Vec3 green = cam->worldToScreenPoint({0, 2.5f, -0.5f});
@@ -137,15 +137,15 @@ TEST(Render, ChangingASharedMaterialsTextureReskinsEveryUser)
     rw.object("builtin:box", {1.2f, 0, 0}, skin);
     Camera* cam = Camera::screenCamera();
     Vec3 a = cam->worldToScreenPoint({-1.2f, 0, -0.5f}), b = cam->worldToScreenPoint({1.2f, 0, -0.5f});
-    Image before = rw.frame();
+    PixelImage before = rw.frame();
     EXPECT_TRUE(near(before.at(int(a.x), int(a.y)), 255, 0, 0));
     EXPECT_TRUE(near(before.at(int(b.x), int(b.y)), 255, 0, 0));
     skin->setMainTexture(solid("skin 1", 0, 255, 0));
-    Image after = rw.frame();
+    PixelImage after = rw.frame();
     EXPECT_TRUE(near(after.at(int(a.x), int(a.y)), 0, 255, 0));
     EXPECT_TRUE(near(after.at(int(b.x), int(b.y)), 0, 255, 0));
     skin->setColor({0.5f, 0.5f, 0.5f, 1});
-    Image tinted = rw.frame();
+    PixelImage tinted = rw.frame();
     EXPECT_TRUE(near(tinted.at(int(a.x), int(a.y)), 0, 128, 0, 3));
 }
 
@@ -156,7 +156,7 @@ TEST(Render, HiddenRenderersAndObjectsAreNotDrawn)
     rw.camera({0, 0, -5}, {});
     MeshRenderer* box = rw.object("builtin:box", {}, unlit({1, 0, 0, 1}));
     auto centre = [&] {
-        Image img = rw.frame();
+        PixelImage img = rw.frame();
         return img.at(img.width / 2, img.height / 2);
     };
     EXPECT_TRUE(near(centre(), 255, 0, 0));
@@ -232,7 +232,7 @@ TEST(Render, StaticBatchesDrawFewCallsHideMembersAndAreReusedOnReload)
     EXPECT_EQ(b.stats().cacheMisses, 1u);
     const Mesh* firstMesh = b.batches()[0].data->mesh.get();
 
-    Image img = rw.frame();
+    PixelImage img = rw.frame();
     EXPECT_EQ(rw.r->stats().drawCalls, 2);
     Camera* cam = Camera::screenCamera();
     GameObject* house = rw.w.scene().find("House7");
@@ -272,7 +272,7 @@ TEST(Render, CameraWithATargetTextureDrawsTheMinimapUprightWithTopRowsFirst)
     rw.object("builtin:box", {0, 0, 7}, unlit({0, 1, 0, 1}), {2, 2, 2});
     rw.frame();
     EXPECT_EQ(rw.r->stats().cameras, 2);
-    Image img = map->readPixels();
+    PixelImage img = map->readPixels();
     ASSERT_EQ(img.width, 64);
     EXPECT_TRUE(near(img.at(32, 32), 255, 0, 0));
     EXPECT_TRUE(near(img.at(32, 32 - 22), 0, 255, 0)) << "north is up";
@@ -282,7 +282,7 @@ TEST(Render, CameraWithATargetTextureDrawsTheMinimapUprightWithTopRowsFirst)
     auto shows = Material::create("map view", ShaderKind::Unlit);
     shows->setMainTexture(map);
     rw.object("builtin:quad", {0, 0, -2}, shows, {3, 3, 1});
-    Image screen = rw.frame();
+    PixelImage screen = rw.frame();
     EXPECT_TRUE(near(screen.at(screen.width / 2, screen.height / 2), 255, 0, 0));
 }
 
@@ -319,7 +319,7 @@ TEST(Render, UiBatchesDrawOverTheSceneWithTexturesAndScissor)
     RenderWorld rw(*mfWindow);
     rw.camera({0, 0, -5}, {}, {0, 0, 1, 1});
     auto quad = [](float x, float y, float w, float h, Color c) {
-        return std::vector<UiVertex>{
+        return std::vector<OverlayVertex>{
             {{x, y}, {0, 0}, c}, {{x + w, y}, {1, 0}, c}, {{x + w, y + h}, {1, 1}, c}, {{x, y + h}, {0, 1}, c}};
     };
     std::vector<uint32_t> idx = {0, 1, 2, 0, 2, 3};
@@ -330,9 +330,9 @@ TEST(Render, UiBatchesDrawOverTheSceneWithTexturesAndScissor)
     int overlay = rw.r->onOverlay([&](Renderer& r) {
         r.drawUi(quad(0, 0, 100, 50, {1, 0, 0, 1}), idx, nullptr);
         r.drawUi(quad(120, 0, 100, 50, {0, 1, 0, 1}), idx, atlas);
-        r.drawUi(quad(0, 100, 200, 50, {1, 1, 0, 0.5f}), idx, nullptr, UiRect{0, 100, 50, 50});
+        r.drawUi(quad(0, 100, 200, 50, {1, 1, 0, 0.5f}), idx, nullptr, ScissorRect{0, 100, 50, 50});
     });
-    Image img = rw.frame();
+    PixelImage img = rw.frame();
     rw.r->removeOverlay(overlay);
     EXPECT_TRUE(near(img.at(10, 10), 255, 0, 0));
     EXPECT_TRUE(near(img.at(140, 25), 0, 255, 0)) << "covered half of the atlas";
@@ -340,7 +340,7 @@ TEST(Render, UiBatchesDrawOverTheSceneWithTexturesAndScissor)
     EXPECT_TRUE(near(img.at(25, 125), 128, 128, 128, 3)) << "half-transparent yellow over blue";
     EXPECT_TRUE(near(img.at(100, 125), 0, 0, 255, 0)) << "outside the scissor";
     EXPECT_EQ(rw.r->stats().uiDrawCalls, 3);
-    Image next = rw.frame();
+    PixelImage next = rw.frame();
     EXPECT_TRUE(near(next.at(10, 10), 0, 0, 255, 0)) << "UI batches last one frame";
 }
 
@@ -357,7 +357,7 @@ TEST(Render, DistanceFogBlendsFarSurfacesIntoTheFogColour)
     rw.camera({0, 0, 0}, {});
     MeshRenderer* box = rw.object("builtin:box", {0, 0, 10}, unlit({1, 0, 0, 1}), {2, 2, 2});
     auto centre = [&] {
-        Image img = rw.frame();
+        PixelImage img = rw.frame();
         return img.at(img.width / 2, img.height / 2);
     };
     EXPECT_TRUE(near(centre(), 255, 0, 0)) << "before the fog starts";
@@ -388,7 +388,7 @@ TEST(Render, TheSunCastsShadowsOnTheGround)
     auto white = Material::create("ground", ShaderKind::Lit, {0.8f, 0.8f, 0.8f, 1});
     rw.object("builtin:plane", {0, 0, 0}, white, {3, 1, 3});
     rw.object("builtin:box", {0, 2, 0}, white, {1, 1, 1});
-    Image img = rw.frame();
+    PixelImage img = rw.frame();
     EXPECT_GT(rw.r->stats().shadowDrawCalls, 0);
     Vec3 shade = cam->worldToScreenPoint({2, 0, 0});
     Vec3 lit = cam->worldToScreenPoint({-4, 0, 0});
@@ -428,7 +428,7 @@ TEST(Render, SkinnedMeshFollowsItsBones)
     Camera* cam = Camera::screenCamera();
     Vec3 rest = cam->worldToScreenPoint({2, 0, -0.5f});
     Vec3 raised = cam->worldToScreenPoint({2, 3, -0.5f});
-    Image img = rw.frame();
+    PixelImage img = rw.frame();
     EXPECT_TRUE(near(img.at(int(rest.x), int(rest.y)), 255, 0, 0));
     EXPECT_TRUE(near(img.at(int(raised.x), int(raised.y)), 0, 0, 255, 0));
     arm->transform().setLocalPosition({2, 3, 0});
@@ -462,7 +462,7 @@ TEST(Render, ParticlesAndTrailsAreDrawnBlended)
         tr->endColor = Color::white();
         return std::vector<GameObject*>{o, m};
     });
-    Image img = rw.frame();
+    PixelImage img = rw.frame();
     EXPECT_EQ(rw.r->stats().particles, 30);
     Px c = img.at(img.width / 2, img.height / 2);
     EXPECT_GT(c.r, 200) << "thirty orange dots add up";
@@ -554,7 +554,7 @@ TEST(Render, DemoStreet)
     });
     rw.r->buildStaticBatches(rw.w.scene());
     if (out) rw.r->requestScreenshot(out);
-    Image img = rw.frame();
+    PixelImage img = rw.frame();
     const RenderStats& st = rw.r->stats();
     logInfo("demo street: ", st.drawCalls, " draw calls, ", st.triangles, " triangles");
     // The sky is above the horizon, brighter than the asphalt below it.

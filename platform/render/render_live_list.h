@@ -7,7 +7,7 @@
 
 namespace mf {
 
-template <class T> class LiveList {
+template <class T> class RenderLiveList {
 public:
     static constexpr size_t kNone = size_t(-1);
     /// Adds `t`; `slot` is the member of `t` that remembers its place.
