@@ -1,0 +1,415 @@
+"""Scene-data emitter for Metroform's content generators.
+
+This is the one module that knows how scene and prefab files spell objects and components (docs/scenes.md). The
+generators under tools/city/ and tools/characters/ build trees of `Obj` and call the component helpers below; when
+an engine component renames a field, the change is made here once.
+
+Conventions the generators rely on:
+- Builtin meshes are unit sized (box 1 x 1 x 1, sphere and cylinder 1 across, cylinder 1 high, capsule 1 across
+  and 2 high, quad and plane 1 x 1); `part()` scales an object to the wanted size.
+- A collider on a scaled object is scaled with it, so a part's box collider is [1, 1, 1] in its own units.
+- Everything is deterministic: no clocks, no hash ordering, floats rounded to 4 decimals.
+
+Stdlib only.
+"""
+
+import json
+import math
+import os
+import sys
+
+TOOLS = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(TOOLS)
+ASSETS = os.path.join(ROOT, "assets")
+
+# Physics layers the game's code looks at.
+LAYER_DEFAULT = 0
+LAYER_RAGDOLL = 8
+LAYER_CLIMB = 9
+
+# Tags the game's code compares.
+TAG_PLAYER = "Player"
+TAG_ENEMY = "Enemy"
+TAG_ENV = "Envirenment"  # spelled as the gun's impact check spells it
+TAG_PLAYER_CAR = "PlayerCar"
+TAG_LAUNCHER = "Launcher"
+TAG_DISTRACTION = "RocketDistraction"
+TAG_TARGET = "Target"
+TAG_ROCKET = "Rocket"
+
+# Builtin mesh names and the size of the mesh at scale 1 (x, y, z).
+BUILTIN = {
+    "box": ("builtin:box", (1.0, 1.0, 1.0)),
+    "sphere": ("builtin:sphere", (1.0, 1.0, 1.0)),
+    "capsule": ("builtin:capsule", (1.0, 2.0, 1.0)),
+    "cylinder": ("builtin:cylinder", (1.0, 1.0, 1.0)),
+    "plane": ("builtin:plane", (1.0, 1.0, 1.0)),
+    "quad": ("builtin:quad", (1.0, 1.0, 1.0)),
+}
+
+# Particle emitter shapes by name; the value is what the scene file stores.
+PARTICLE_SHAPES = {"sphere": 0, "hemisphere": 1, "cone": 2, "box": 3, "circle": 4}
+
+
+def r4(v):
+    """Rounds for stable output; -0 becomes 0."""
+    v = round(float(v), 4)
+    return 0.0 if v == 0 else v
+
+
+def vec(v):
+    return [r4(x) for x in v]
+
+
+def _num(v):
+    """A JSON number that prints as an integer when it is one."""
+    v = r4(v)
+    return int(v) if v == int(v) and abs(v) < 1e9 else v
+
+
+def _clean(value):
+    """Converts tuples, rounds floats, keeps ints; recursively."""
+    if isinstance(value, bool) or value is None or isinstance(value, str):
+        return value
+    if isinstance(value, (int, float)):
+        return _num(value)
+    if isinstance(value, (list, tuple)):
+        return [_clean(v) for v in value]
+    if isinstance(value, dict):
+        return {k: _clean(v) for k, v in value.items()}
+    raise TypeError("cannot emit %r" % (value,))
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Materials: every generator names materials from one catalogue (tools/palette.py writes the files).
+
+_MATERIALS_USED = set()
+
+
+def material_name(name):
+    """Validates a material name against the palette and remembers that it is used."""
+    from palette import MATERIALS  # late import: palette imports nothing from here
+
+    if name not in MATERIALS:
+        raise KeyError("material %r is not in tools/palette.py" % name)
+    _MATERIALS_USED.add(name)
+    return name
+
+
+def material_asset(name):
+    """The asset name a renderer field takes for a palette material."""
+    return "materials/%s.json" % material_name(name)
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Components. Each returns the component's JSON object.
+
+
+def mesh_renderer(mesh, material, cast_shadows=True, receive_shadows=True, skinned=False):
+    """A MeshRenderer (or SkinnedMeshRenderer) drawing a builtin or asset mesh with palette material(s)."""
+    c = {"type": "SkinnedMeshRenderer" if skinned else "MeshRenderer", "mesh": mesh}
+    if isinstance(material, (list, tuple)):
+        c["materials"] = [material_asset(m) for m in material]
+    else:
+        c["material"] = material_asset(material)
+    if not cast_shadows:
+        c["castShadows"] = False
+    if not receive_shadows:
+        c["receiveShadows"] = False
+    return c
+
+
+def static_batch_root():
+    """Marks a root whose static mesh renderers are merged by material."""
+    return {"type": "StaticBatchRoot"}
+
+
+def box_collider(size=(1, 1, 1), center=(0, 0, 0), trigger=False):
+    c = {"type": "BoxCollider", "center": vec(center), "size": vec(size)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def sphere_collider(radius=0.5, center=(0, 0, 0), trigger=False):
+    c = {"type": "SphereCollider", "center": vec(center), "radius": r4(radius)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def capsule_collider(radius, height, center=(0, 0, 0), direction=1, trigger=False):
+    """direction: 0 along X, 1 along Y, 2 along Z."""
+    c = {"type": "CapsuleCollider", "center": vec(center), "radius": r4(radius), "height": r4(height),
+         "direction": int(direction)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def rigid_body(mass=1.0, drag=0.0, angular_drag=0.05, gravity=True, kinematic=False):
+    return {"type": "RigidBody", "mass": r4(mass), "drag": r4(drag), "angularDrag": r4(angular_drag),
+            "useGravity": bool(gravity), "isKinematic": bool(kinematic)}
+
+
+def light_directional(color, intensity, shadows=True):
+    # "type" names the component in a scene file, so the light's kind is the field "lightType" (0 directional).
+    return {"type": "Light", "lightType": 0, "color": vec(color), "intensity": r4(intensity), "shadows": bool(shadows)}
+
+
+def camera(fov=60, near=0.3, far=600, depth=0, clear=(0.74, 0.83, 0.92, 1)):
+    return {"type": "Camera", "fieldOfView": r4(fov), "nearClip": r4(near), "farClip": r4(far), "depth": r4(depth),
+            "clearColor": vec(clear)}
+
+
+def particles(rate, lifetime, speed, size, color, gravity=0.0, shape="cone", looping=True, play_on_awake=True):
+    return {"type": "ParticleSystem", "emissionRate": r4(rate), "lifetime": r4(lifetime), "speed": r4(speed),
+            "size": r4(size), "color": vec(color), "gravity": r4(gravity), "shape": PARTICLE_SHAPES[shape],
+            "looping": bool(looping), "playOnAwake": bool(play_on_awake)}
+
+
+def trail(time, width, color):
+    return {"type": "TrailRenderer", "time": r4(time), "width": r4(width), "color": vec(color)}
+
+
+def path_mover(points, speed, loop=True, start_on_enable=True):
+    """points: object paths from the top of the file the mover is written in."""
+    return {"type": "PathMover", "points": list(points), "speed": r4(speed), "loop": bool(loop),
+            "startOnEnable": bool(start_on_enable)}
+
+
+def animator(graph=None):
+    c = {"type": "Animator"}
+    if graph:
+        c["graph"] = graph
+    return c
+
+
+def clip_player(clip=None):
+    c = {"type": "ClipPlayer"}
+    if clip:
+        c["clip"] = clip
+    return c
+
+
+def _component_json(c):
+    return _clean(c)
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Objects.
+
+
+class Obj:
+    """One scene object: name, tag, layer, active flag, local pose, components and children."""
+
+    def __init__(self, name, pos=(0, 0, 0), rot=(0, 0, 0), scale=(1, 1, 1), tag=None, layer=0, active=True,
+                 components=None):
+        self.name = name
+        self.pos = tuple(pos)
+        self.rot = tuple(rot)
+        self.scale = tuple(scale)
+        self.tag = tag
+        self.layer = layer
+        self.active = active
+        self.components = list(components or [])
+        self.children = []
+
+    def add(self, child):
+        """Appends a child and returns it."""
+        self.children.append(child)
+        return child
+
+    def comp(self, *components):
+        """Appends components and returns self."""
+        self.components.extend(components)
+        return self
+
+    def walk(self, path=""):
+        """Yields (path, obj) for this object and every descendant, depth first in file order."""
+        p = path + "/" + self.name
+        yield p, self
+        for c in self.children:
+            yield from c.walk(p)
+
+    def find(self, name):
+        for _, o in self.walk():
+            if o.name == name:
+                return o
+        return None
+
+    def to_json(self):
+        j = {"name": self.name}
+        if self.tag:
+            j["tag"] = self.tag
+        if self.layer:
+            j["layer"] = int(self.layer)
+        if not self.active:
+            j["active"] = False
+        if any(self.pos):
+            j["position"] = vec(self.pos)
+        if any(self.rot):
+            j["rotation"] = vec(self.rot)
+        if self.scale != (1, 1, 1):
+            j["scale"] = vec(self.scale)
+        if self.components:
+            j["components"] = [_component_json(c) for c in self.components]
+        if self.children:
+            j["children"] = [c.to_json() for c in self.children]
+        return j
+
+
+class PrefabUse:
+    """A use of another prefab file inside a scene or prefab, with optional overrides by relative path."""
+
+    def __init__(self, prefab, name, pos=(0, 0, 0), rot=(0, 0, 0), scale=None, tag=None, layer=None, active=None,
+                 overrides=None):
+        self.prefab = prefab
+        self.name = name
+        self.pos = tuple(pos)
+        self.rot = tuple(rot)
+        self.scale = scale
+        self.tag = tag
+        self.layer = layer
+        self.active = active
+        self.overrides = overrides or {}
+        self.children = []  # a use has no children of its own in the file
+
+    def override(self, path, type_name, **fields):
+        self.overrides.setdefault(path, {}).setdefault(type_name, {}).update(fields)
+        return self
+
+    def walk(self, path=""):
+        yield path + "/" + self.name, self
+
+    def find(self, name):
+        return self if self.name == name else None
+
+    def to_json(self):
+        j = {"prefab": self.prefab, "name": self.name}
+        if self.tag is not None:
+            j["tag"] = self.tag
+        if self.layer is not None:
+            j["layer"] = int(self.layer)
+        if self.active is not None:
+            j["active"] = bool(self.active)
+        if any(self.pos):
+            j["position"] = vec(self.pos)
+        if any(self.rot):
+            j["rotation"] = vec(self.rot)
+        if self.scale is not None:
+            j["scale"] = vec(self.scale)
+        if self.overrides:
+            j["overrides"] = _clean(self.overrides)
+        return j
+
+
+def part(name, kind, size, material, pos=(0, 0, 0), rot=(0, 0, 0), collider=None, tag=None, layer=0,
+         cast_shadows=True, skinned=False, active=True):
+    """A primitive drawn at `size` metres. collider: None, "box", "sphere", "capsule" or "trigger"."""
+    mesh, base = BUILTIN[kind]
+    scale = tuple(s / b for s, b in zip(size, base))
+    o = Obj(name, pos, rot, scale, tag=tag, layer=layer, active=active)
+    o.comp(mesh_renderer(mesh, material, cast_shadows=cast_shadows, skinned=skinned))
+    if collider == "box":
+        o.comp(box_collider())
+    elif collider == "trigger":
+        o.comp(box_collider(trigger=True))
+    elif collider == "sphere":
+        o.comp(sphere_collider(0.5))
+    elif collider == "capsule":
+        o.comp(capsule_collider(0.5, base[1], direction=1))
+    elif collider is not None:
+        raise ValueError(collider)
+    return o
+
+
+def box(name, size, material, pos=(0, 0, 0), rot=(0, 0, 0), collider=False, **kw):
+    return part(name, "box", size, material, pos, rot, "box" if collider else None, **kw)
+
+
+def empty(name, pos=(0, 0, 0), rot=(0, 0, 0), **kw):
+    return Obj(name, pos, rot, **kw)
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Writing.
+
+
+def _fmt(value, indent):
+    """JSON with objects that have children spread over lines and everything else on one line."""
+    pad = "  " * indent
+    if isinstance(value, dict) and ("children" in value or "objects" in value):
+        items = []
+        for k, v in value.items():
+            if k in ("children", "objects"):
+                inner = ",\n".join(pad + "    " + _fmt(c, indent + 2) for c in v)
+                items.append('%s  "%s": [\n%s\n%s  ]' % (pad, k, inner, pad))
+            else:
+                items.append("%s  %s: %s" % (pad, json.dumps(k), json.dumps(v, separators=(", ", ": "))))
+        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
+    return json.dumps(value, separators=(", ", ": "))
+
+
+def prefab_text(root, prefab_name=None):
+    doc = {"prefab": prefab_name or root.name, "objects": [root.to_json()]}
+    return _fmt(doc, 0) + "\n"
+
+
+class Output:
+    """Collects generated files (paths relative to assets/) and writes them, or checks them against the tree."""
+
+    def __init__(self, owned_dirs):
+        self.owned_dirs = list(owned_dirs)
+        self.files = {}
+
+    def prefab(self, rel, root, prefab_name=None):
+        self.files[rel] = prefab_text(root, prefab_name).encode()
+
+    def text(self, rel, text):
+        self.files[rel] = text.encode()
+
+    def binary(self, rel, data):
+        self.files[rel] = bytes(data)
+
+    def finish(self, argv=None):
+        argv = sys.argv[1:] if argv is None else argv
+        check = "--check" in argv
+        stale = []
+        for d in self.owned_dirs:
+            full = os.path.join(ASSETS, d)
+            if not os.path.isdir(full):
+                continue
+            for f in sorted(os.listdir(full)):
+                rel = d + "/" + f
+                if os.path.isfile(os.path.join(full, f)) and rel not in self.files:
+                    stale.append(rel)
+        changed = []
+        for rel, data in sorted(self.files.items()):
+            path = os.path.join(ASSETS, rel)
+            old = None
+            if os.path.exists(path):
+                with open(path, "rb") as fh:
+                    old = fh.read()
+            if old != data:
+                changed.append(rel)
+                if not check:
+                    os.makedirs(os.path.dirname(path), exist_ok=True)
+                    with open(path, "wb") as fh:
+                        fh.write(data)
+        if not check:
+            for rel in stale:
+                os.remove(os.path.join(ASSETS, rel))
+        total = sum(len(d) for d in self.files.values())
+        what = "differ from the generator" if check else "written"
+        print("%d files (%d KB), %d %s, %d stale%s" % (len(self.files), total // 1024, len(changed), what,
+                                                        len(stale), " removed" if stale and not check else ""))
+        for rel in changed + stale:
+            print("  " + rel)
+        if check and (changed or stale):
+            return 1
+        return 0
+
+
+def count_objects(root):
+    return sum(1 for _ in root.walk())
