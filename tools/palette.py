@@ -16,60 +16,70 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
-LIT, UNLIT, TRANSPARENT = "lit", "unlit", "transparent"
+LIT, UNLIT, TRANSPARENT, ADDITIVE = "lit", "unlit", "transparent", "additive"
 
 
-def m(color, shader=LIT, texture=None):
+def m(color, shader=LIT, texture=None, smooth=None):
     c = list(color) + ([1.0] if len(color) == 3 else [])
-    return {"color": c, "shader": shader, "texture": texture}
+    return {"color": c, "shader": shader, "texture": texture, "smooth": smooth}
 
 
 MATERIALS = {
-    # ---- skins (textures from the skin generator; index 0 is the default skin)
-    "robot": m((1, 1, 1), texture="textures/skins/robot_0.png"),
-    "bike": m((1, 1, 1), texture="textures/skins/bike_0.png"),
-    "lion_body": m((1, 1, 1), texture="textures/skins/lion_body_0.png"),
-    "lion_mane": m((1, 1, 1), texture="textures/skins/lion_mane_0.png"),
+    # ---- skins: the gameplay manager swaps these textures for the chosen robot (index 0 is the default skin)
+    "robot": m((1, 1, 1), texture="textures/robot_0.png", smooth=0.5),
+    "bike": m((1, 1, 1), texture="textures/bike_0.png", smooth=0.5),
+    "lion_body": m((1, 1, 1), texture="textures/animal_body_0.png", smooth=0.4),
+    "lion_mane": m((1, 1, 1), texture="textures/animal_mane_0.png"),
     # ---- robot parts that do not change with the skin
-    "robot_joint": m((0.22, 0.23, 0.26)),
+    "robot_joint": m((0.22, 0.23, 0.26), smooth=0.6),
     "robot_glow": m((0.45, 0.92, 1.0), UNLIT),
-    "gun_metal": m((0.32, 0.33, 0.36)),
-    "brass": m((0.86, 0.66, 0.28)),
-    "blade": m((0.85, 0.88, 0.92)),
-    "enemy_robot": m((0.58, 0.16, 0.13)),
+    "gun_metal": m((0.32, 0.33, 0.36), smooth=0.7),
+    "brass": m((0.86, 0.66, 0.28), smooth=0.7),
+    "blade": m((0.85, 0.88, 0.92), smooth=0.9),
+    "enemy_robot": m((0.58, 0.16, 0.13), smooth=0.5),
     "enemy_joint": m((0.16, 0.14, 0.14)),
     "enemy_glow": m((1.0, 0.3, 0.15), UNLIT),
-    # ---- streets
-    "asphalt": m((0.3, 0.31, 0.33)),
+    # ---- streets (textures repeat every few metres: the meshes carry metre-scaled coordinates)
+    "asphalt": m((1, 1, 1), texture="textures/road_asphalt.png", smooth=0.1),
     "lane_white": m((0.93, 0.93, 0.9)),
     "lane_yellow": m((0.96, 0.78, 0.22)),
-    "crossing": m((1, 1, 1), texture="textures/city/crossing.png"),
-    "lane_dash": m((1, 1, 1), texture="textures/city/lane_dash.png"),
-    "pavement": m((0.74, 0.73, 0.7)),
-    "curb": m((0.6, 0.6, 0.6)),
-    "plaza": m((0.82, 0.77, 0.68)),
-    "grass": m((0.44, 0.64, 0.32)),
-    "ground": m((0.55, 0.58, 0.46)),
-    "water": m((0.28, 0.55, 0.72, 0.78), TRANSPARENT),
-    "pond_bed": m((0.32, 0.36, 0.3)),
-    # ---- buildings
-    "facade_cream": m((0.93, 0.87, 0.74)),
-    "facade_brick": m((0.74, 0.42, 0.33)),
-    "facade_grey": m((0.68, 0.7, 0.72)),
-    "facade_blue": m((0.55, 0.67, 0.8)),
-    "facade_sand": m((0.87, 0.75, 0.56)),
-    "facade_teal": m((0.47, 0.7, 0.67)),
-    "facade_rose": m((0.88, 0.64, 0.6)),
-    "facade_white": m((0.95, 0.95, 0.93)),
-    "glass": m((0.22, 0.33, 0.46)),
-    "roof": m((0.5, 0.5, 0.52)),
+    "crossing": m((1, 1, 1), TRANSPARENT, texture="textures/city/crossing.png"),
+    "lane_dash": m((1, 1, 1), TRANSPARENT, texture="textures/city/lane_dash.png"),
+    "pavement": m((1, 1, 1), texture="textures/pavement.png"),
+    "curb": m((0.62, 0.62, 0.62)),
+    "plaza": m((1.0, 0.96, 0.88), texture="textures/concrete.png"),
+    "grass": m((1, 1, 1), texture="textures/grass.png"),
+    "ground": m((0.85, 0.9, 0.75), texture="textures/grass.png"),
+    "dirt": m((0.75, 0.62, 0.45), texture="textures/concrete.png"),
+    "water": m((0.85, 0.95, 1.0, 0.8), TRANSPARENT, texture="textures/water.png", smooth=0.9),
+    "pond_bed": m((0.5, 0.52, 0.45), texture="textures/concrete.png"),
+    # ---- building facades (metre-scaled on the city meshes: 13.6 m, four floors, a repeat)
+    "facade_brick": m((1, 1, 1), texture="textures/facade_brick.png"),
+    "facade_concrete": m((1, 1, 1), texture="textures/facade_concrete.png"),
+    "facade_modern": m((1, 1, 1), texture="textures/facade_modern.png", smooth=0.5),
+    "facade_office": m((1, 1, 1), texture="textures/facade_office.png", smooth=0.5),
+    "facade_plaster": m((1, 1, 1), texture="textures/facade_plaster.png"),
+    "facade_rose": m((1.0, 0.8, 0.76), texture="textures/facade_plaster.png"),
+    "facade_sand": m((1.0, 0.9, 0.72), texture="textures/facade_concrete.png"),
+    "facade_teal": m((0.75, 0.95, 0.92), texture="textures/facade_office.png", smooth=0.5),
+    "facade_hospital": m((1, 1, 1), texture="textures/facade_concrete.png"),
+    "facade_police": m((0.82, 0.88, 1.0), texture="textures/facade_concrete.png"),
+    "shopfront_0": m((1, 1, 1), texture="textures/shopfront_0.png"),
+    "shopfront_1": m((1, 1, 1), texture="textures/shopfront_1.png"),
+    "roof": m((1, 1, 1), texture="textures/roof.png"),
+    # ---- plain paints for props
+    "paint_white": m((0.94, 0.94, 0.92)),
+    "paint_grey": m((0.66, 0.68, 0.7)),
+    "paint_sand": m((0.87, 0.76, 0.58)),
+    "paint_brick": m((0.72, 0.4, 0.32)),
+    "glass": m((0.3, 0.45, 0.6), smooth=0.8),
     "trim_dark": m((0.26, 0.26, 0.28)),
-    "metal": m((0.62, 0.64, 0.67)),
+    "metal": m((0.62, 0.64, 0.67), smooth=0.6),
     "lamp_light": m((1.0, 0.96, 0.78), UNLIT),
     "wood": m((0.62, 0.44, 0.27)),
-    "tree_trunk": m((0.42, 0.3, 0.2)),
-    "foliage": m((0.31, 0.56, 0.26)),
-    "foliage_light": m((0.47, 0.67, 0.31)),
+    "tree_trunk": m((0.8, 0.7, 0.6), texture="textures/bark.png"),
+    "foliage": m((0.85, 1.0, 0.8), texture="textures/leaves.png"),
+    "foliage_light": m((1.0, 1.0, 0.75), texture="textures/leaves.png"),
     "police_blue": m((0.16, 0.32, 0.68)),
     "hospital_red": m((0.86, 0.16, 0.15)),
     "sign_yellow": m((0.98, 0.8, 0.16)),
@@ -78,24 +88,24 @@ MATERIALS = {
     "construction": m((0.95, 0.62, 0.12)),
     "climb_grip": m((0.9, 0.3, 0.55)),
     # ---- vehicles
-    "car_red": m((0.8, 0.14, 0.12)),
-    "car_blue": m((0.16, 0.36, 0.76)),
-    "car_yellow": m((0.96, 0.76, 0.14)),
-    "car_white": m((0.94, 0.94, 0.94)),
-    "car_green": m((0.2, 0.56, 0.34)),
-    "car_black": m((0.12, 0.12, 0.14)),
-    "car_silver": m((0.72, 0.74, 0.77)),
-    "car_orange": m((0.95, 0.45, 0.1)),
-    "car_window": m((0.16, 0.22, 0.3)),
+    "car_red": m((0.8, 0.14, 0.12), texture="textures/car_paint.png", smooth=0.8),
+    "car_blue": m((0.16, 0.36, 0.76), texture="textures/car_paint.png", smooth=0.8),
+    "car_yellow": m((0.96, 0.76, 0.14), texture="textures/car_paint.png", smooth=0.8),
+    "car_white": m((0.94, 0.94, 0.94), texture="textures/car_paint.png", smooth=0.8),
+    "car_green": m((0.2, 0.56, 0.34), texture="textures/car_paint.png", smooth=0.8),
+    "car_black": m((0.14, 0.14, 0.16), texture="textures/car_paint.png", smooth=0.8),
+    "car_silver": m((0.72, 0.74, 0.77), texture="textures/car_paint.png", smooth=0.8),
+    "car_orange": m((0.95, 0.45, 0.1), texture="textures/car_paint.png", smooth=0.8),
+    "car_window": m((0.16, 0.22, 0.3), smooth=0.9),
     "tyre": m((0.09, 0.09, 0.1)),
-    "chrome": m((0.8, 0.82, 0.85)),
+    "chrome": m((0.8, 0.82, 0.85), smooth=0.9),
     "headlight": m((1.0, 0.98, 0.85), UNLIT),
     "taillight": m((0.9, 0.1, 0.08), UNLIT),
     "siren_blue": m((0.2, 0.45, 1.0), UNLIT),
     "siren_red": m((1.0, 0.15, 0.1), UNLIT),
     "burnt": m((0.13, 0.11, 0.1)),
-    "fire_red": m((0.82, 0.1, 0.08)),
-    "jet_grey": m((0.56, 0.6, 0.65)),
+    "fire_red": m((0.82, 0.1, 0.08), texture="textures/car_paint.png", smooth=0.8),
+    "jet_grey": m((0.56, 0.6, 0.65), smooth=0.6),
     # ---- people
     "skin_light": m((0.96, 0.8, 0.68)),
     "skin_mid": m((0.8, 0.6, 0.45)),
@@ -116,20 +126,19 @@ MATERIALS = {
     "criminal_black": m((0.1, 0.1, 0.11)),
     "criminal_red": m((0.55, 0.08, 0.1)),
     "blood": m((0.5, 0.05, 0.05)),
-    # ---- effects and markers
-    "fx_fire": m((1.0, 0.55, 0.12, 0.9), TRANSPARENT),
-    "fx_fireball": m((1.0, 0.72, 0.25), UNLIT),
-    "fx_flash": m((1.0, 0.9, 0.5), UNLIT),
-    "fx_spark": m((1.0, 0.85, 0.35), UNLIT),
-    "fx_smoke": m((0.35, 0.35, 0.37, 0.55), TRANSPARENT),
-    "fx_punch": m((0.55, 0.9, 1.0, 0.7), TRANSPARENT),
-    "fx_zone": m((0.3, 0.95, 0.5, 0.4), TRANSPARENT),
+    # ---- effects and markers (particles carry their own colours over these white materials)
+    "fx_additive": m((1, 1, 1), ADDITIVE),
+    "fx_smoke": m((1, 1, 1), TRANSPARENT),
+    "fx_fireball": m((1.0, 0.62, 0.2), ADDITIVE),
+    "fx_flash": m((1.0, 0.9, 0.5), ADDITIVE),
+    "fx_punch": m((0.35, 0.75, 1.0), ADDITIVE),
+    "fx_zone": m((0.15, 0.7, 0.3), ADDITIVE),
     "fx_zone_ring": m((0.3, 1.0, 0.5), UNLIT),
-    "fx_final": m((1.0, 0.82, 0.2, 0.4), TRANSPARENT),
+    "fx_final": m((0.7, 0.5, 0.1), ADDITIVE),
     "fx_final_ring": m((1.0, 0.85, 0.2), UNLIT),
     "fx_meteor": m((1.0, 0.5, 0.15), UNLIT),
     "map_icon": m((0.2, 1.0, 0.4), UNLIT),
-    "rocket_body": m((0.85, 0.86, 0.88)),
+    "rocket_body": m((0.85, 0.86, 0.88), smooth=0.7),
 }
 
 
@@ -139,6 +148,8 @@ def material_json(name):
     if e["texture"]:
         j["mainTexture"] = e["texture"]
     j["shader"] = e["shader"]
+    if e["smooth"] is not None:
+        j["smoothness"] = e["smooth"]
     return json.dumps(j, separators=(", ", ": ")) + "\n"
 
 

@@ -5,8 +5,8 @@ generators under tools/city/ and tools/characters/ build trees of `Obj` and call
 an engine component renames a field, the change is made here once.
 
 Conventions the generators rely on:
-- Builtin meshes are unit sized (box 1 x 1 x 1, sphere and cylinder 1 across, cylinder 1 high, capsule 1 across
-  and 2 high, quad and plane 1 x 1); `part()` scales an object to the wanted size.
+- Builtin meshes: box 1 x 1 x 1, sphere 1 across, capsule and cylinder 1 across and 2 high along Y, plane 10 x 10
+  on XZ, quad 1 x 1 on XY facing -Z; `part()` scales an object to the wanted size.
 - A collider on a scaled object is scaled with it, so a part's box collider is [1, 1, 1] in its own units.
 - Everything is deterministic: no clocks, no hash ordering, floats rounded to 4 decimals.
 
@@ -42,13 +42,10 @@ BUILTIN = {
     "box": ("builtin:box", (1.0, 1.0, 1.0)),
     "sphere": ("builtin:sphere", (1.0, 1.0, 1.0)),
     "capsule": ("builtin:capsule", (1.0, 2.0, 1.0)),
-    "cylinder": ("builtin:cylinder", (1.0, 1.0, 1.0)),
-    "plane": ("builtin:plane", (1.0, 1.0, 1.0)),
+    "cylinder": ("builtin:cylinder", (1.0, 2.0, 1.0)),
+    "plane": ("builtin:plane", (10.0, 1.0, 10.0)),
     "quad": ("builtin:quad", (1.0, 1.0, 1.0)),
 }
-
-# Particle emitter shapes by name; the value is what the scene file stores.
-PARTICLE_SHAPES = {"sphere": 0, "hemisphere": 1, "cone": 2, "box": 3, "circle": 4}
 
 
 def r4(v):
@@ -119,9 +116,9 @@ def mesh_renderer(mesh, material, cast_shadows=True, receive_shadows=True, skinn
     return c
 
 
-def static_batch_root():
-    """Marks a root whose static mesh renderers are merged by material."""
-    return {"type": "StaticBatchRoot"}
+def static_batch_root(cell_size=64):
+    """Marks a root whose static mesh renderers are merged by material and map cell."""
+    return {"type": "StaticBatchRoot", "cellSize": r4(cell_size)}
 
 
 def box_collider(size=(1, 1, 1), center=(0, 0, 0), trigger=False):
@@ -147,35 +144,81 @@ def capsule_collider(radius, height, center=(0, 0, 0), direction=1, trigger=Fals
     return c
 
 
-def rigid_body(mass=1.0, drag=0.0, angular_drag=0.05, gravity=True, kinematic=False):
-    return {"type": "RigidBody", "mass": r4(mass), "drag": r4(drag), "angularDrag": r4(angular_drag),
-            "useGravity": bool(gravity), "isKinematic": bool(kinematic)}
+def rigid_body(mass=1.0, drag=0.0, angular_drag=0.05, gravity=True, kinematic=False, freeze_rotation=False):
+    c = {"type": "RigidBody", "mass": r4(mass), "drag": r4(drag), "angularDrag": r4(angular_drag),
+         "useGravity": bool(gravity), "isKinematic": bool(kinematic)}
+    if freeze_rotation:
+        c["freezeRotation"] = True
+    return c
 
 
 def light_directional(color, intensity, shadows=True):
-    # "type" names the component in a scene file, so the light's kind is the field "lightType" (0 directional).
-    return {"type": "Light", "lightType": 0, "color": vec(color), "intensity": r4(intensity), "shadows": bool(shadows)}
+    # A Light is directional unless told otherwise ("type" would name the component in a scene file).
+    return {"type": "Light", "color": vec(color), "intensity": r4(intensity), "shadows": 2 if shadows else 0,
+            "shadowStrength": 0.75}
 
 
 def camera(fov=60, near=0.3, far=600, depth=0, clear=(0.74, 0.83, 0.92, 1)):
     return {"type": "Camera", "fieldOfView": r4(fov), "nearClip": r4(near), "farClip": r4(far), "depth": r4(depth),
-            "clearColor": vec(clear)}
+            "clearColor": vec(clear), "clearFlags": 1}
 
 
-def particles(rate, lifetime, speed, size, color, gravity=0.0, shape="cone", looping=True, play_on_awake=True):
-    return {"type": "ParticleSystem", "emissionRate": r4(rate), "lifetime": r4(lifetime), "speed": r4(speed),
-            "size": r4(size), "color": vec(color), "gravity": r4(gravity), "shape": PARTICLE_SHAPES[shape],
-            "looping": bool(looping), "playOnAwake": bool(play_on_awake)}
+def render_settings(fog_start=70, fog_end=340, fog_color=(0.76, 0.84, 0.92, 1), shadow_distance=110):
+    return {"type": "RenderSettings", "fog": True, "fogMode": 1, "fogColor": vec(fog_color),
+            "fogStartDistance": r4(fog_start), "fogEndDistance": r4(fog_end), "shadowDistance": r4(shadow_distance),
+            "horizonColor": vec(fog_color)}
 
 
-def trail(time, width, color):
-    return {"type": "TrailRenderer", "time": r4(time), "width": r4(width), "color": vec(color)}
+def particles(rate, lifetime, speed, size, color, gravity=0.0, shape="cone", looping=True, play_on_awake=True,
+              additive=True, cone_angle=None, radius=None, grow=1.0, world=False, enabled=True, burst=None,
+              max_particles=None):
+    """A ParticleSystem. One-shot systems (looping False) emit a burst at their start instead of a rate.
+
+    shape: "cone" (along +Z), "sphere", "hemisphere" (a sphere), "box" (a wide cone over a big disc, for rain from
+    above), "circle" (a flat ring spreading sideways)."""
+    kind, angle, rad = {"cone": (0, 25, 0.1), "sphere": (1, 0, 0.2), "hemisphere": (1, 0, 0.2),
+                        "box": (0, 8, 12.0), "circle": (0, 80, 0.4)}[shape]
+    c = {"type": "ParticleSystem", "looping": bool(looping), "playOnAwake": bool(play_on_awake),
+         "startLifetime": [r4(lifetime * 0.7), r4(lifetime)], "startSpeed": [r4(speed * 0.6), r4(speed)],
+         "startSize": [r4(size * 0.7), r4(size)], "startColor": vec(color),
+         "colorOverLifetime": [{"time": 0, "color": [1, 1, 1, 1]}, {"time": 0.7, "color": [1, 1, 1, 0.8]},
+                               {"time": 1, "color": [1, 1, 1, 0]}],
+         "gravityModifier": r4(gravity), "shape": kind, "coneAngle": r4(cone_angle if cone_angle is not None else angle),
+         "radius": r4(radius if radius is not None else rad),
+         "material": material_asset("fx_additive" if additive else "fx_smoke")}
+    if grow != 1.0:
+        c["sizeOverLifetime"] = [1, r4(grow)]
+    if looping:
+        c["emissionRate"] = r4(rate)
+    else:
+        c["emissionRate"] = 0
+        c["duration"] = r4(lifetime)
+        c["bursts"] = [{"time": 0, "count": int(burst if burst is not None else max(1, round(rate * 0.15)))}]
+    if world:
+        c["simulationSpace"] = 1
+    if not enabled:
+        c["emissionEnabled"] = False
+    if max_particles:
+        c["maxParticles"] = int(max_particles)
+    return c
 
 
-def path_mover(points, speed, loop=True, start_on_enable=True):
-    """points: object paths from the top of the file the mover is written in."""
-    return {"type": "PathMover", "points": list(points), "speed": r4(speed), "loop": bool(loop),
-            "startOnEnable": bool(start_on_enable)}
+def trail(time, width, color, end_width=0.0):
+    col = list(color) + ([1.0] if len(color) == 3 else [])
+    return {"type": "TrailRenderer", "time": r4(time), "startWidth": r4(width), "endWidth": r4(end_width),
+            "startColor": vec(col), "endColor": vec(col[:3] + [0])}
+
+
+def path_mover(path, speed, loop=True, start_on_enable=True, fixed_step=False, turn_speed=0):
+    """path: object paths from the top of the file the mover is written in, or [x, y, z] world points.
+    fixed_step: move in the physics steps (a mover that carries trigger volumes)."""
+    c = {"type": "PathMover", "path": list(path), "speed": r4(speed), "loop": bool(loop),
+         "startOnEnable": bool(start_on_enable)}
+    if fixed_step:
+        c["updateMode"] = 1
+    if turn_speed:
+        c["turnSpeed"] = r4(turn_speed)
+    return c
 
 
 def animator(graph=None):
@@ -185,10 +228,25 @@ def animator(graph=None):
     return c
 
 
-def clip_player(clip=None):
+def clip(name, length, bones, loop=False, events=None):
+    """An inline animation clip: bones maps a path below the animated object ("" for itself) to {"pos": keys,
+    "rot": keys}, keys [t, x, y, z] with t the normalised time (rot in Euler degrees)."""
+    c = {"name": name, "length": r4(length), "loop": bool(loop), "bones": bones}
+    if events:
+        c["events"] = events
+    return c
+
+
+def clip_player(clips=None, default=None, play_automatically=True, wrap_mode=0):
     c = {"type": "ClipPlayer"}
-    if clip:
-        c["clip"] = clip
+    if clips:
+        c["clips"] = list(clips)
+    if default:
+        c["defaultClip"] = default
+    if not play_automatically:
+        c["playAutomatically"] = False
+    if wrap_mode:
+        c["wrapMode"] = int(wrap_mode)
     return c
 
 
@@ -275,8 +333,10 @@ class PrefabUse:
         self.overrides = overrides or {}
         self.children = []  # a use has no children of its own in the file
 
-    def override(self, path, type_name, **fields):
-        self.overrides.setdefault(path, {}).setdefault(type_name, {}).update(fields)
+    def override(self, where, type_name, **fields):
+        """Sets fields of the component `type_name` on the object at `where` (a path below the prefab's root, ""
+        for the root itself)."""
+        self.overrides.setdefault(where, {}).setdefault(type_name, {}).update(fields)
         return self
 
     def walk(self, path=""):

@@ -348,8 +348,8 @@ def bike_body(root, mat="bike", wheel_clip=True):
         w.add(sg.part("Rim", "cylinder", (0.46, 0.18, 0.46), mat, (0, 0, 0), (0, 0, 90), cast_shadows=False))
     ex = root.add(sg.Obj("Exhaust", (0.2, 0.42, -0.75)))
     ex.add(sg.part("Pipe", "cylinder", (0.1, 0.7, 0.1), "chrome", (0, 0, 0.2), (80, 0, 0)))
-    ex.add(sg.Obj("Smoke", (0, 0.03, -0.2)).comp(sg.particles(20, 0.8, 0.8, 0.25, (0.6, 0.6, 0.62, 0.4),
-                                                             shape="cone")))
+    ex.add(sg.Obj("Smoke", (0, 0.03, -0.2), (0, 180, 0)).comp(
+        sg.particles(20, 0.8, 0.8, 0.25, (0.6, 0.6, 0.62, 0.4), shape="cone", additive=False, grow=2, world=True)))
     root.add(sg.box("Taillight", (0.18, 0.06, 0.03), "taillight", (0, 0.95, -0.98), cast_shadows=False))
 
 
@@ -418,7 +418,7 @@ def rig(name, parts, clip_name):
     fx = root.add(sg.Obj("Sparks", (0, 1.0, 0)))
     fx.comp(sg.particles(160, 0.5, 4, 0.08, (0.6, 0.9, 1.0, 1), gravity=0.5, shape="sphere", looping=True))
     glow = root.add(sg.Obj("Glow", (0, 1.0, 0)))
-    glow.comp(sg.particles(30, 0.8, 0.6, 1.2, (0.45, 0.8, 1.0, 0.35), shape="sphere", looping=True))
+    glow.comp(sg.particles(30, 0.8, 0.6, 1.2, (0.45, 0.8, 1.0, 0.35), shape="sphere", looping=True, grow=1.6))
     RIG_CLIPS[name] = clip_name
     return root
 
@@ -466,7 +466,7 @@ def robot_jet_pair():
     for k, p in enumerate(pts):
         path.add(sg.Obj("P%d" % k, p))
     jet = sg.PrefabUse("prefabs/vehicles/jet.json", "Jet", pts[0], (0, 64, 0))
-    jet.override("", "PathMover", points=["/RobotJetPair/FlightPath/P%d" % k for k in range(1, len(pts))], speed=45)
+    jet.override("", "PathMover", path=["/RobotJetPair/FlightPath/P%d" % k for k in range(1, len(pts))], speed=45)
     root.add(jet)
     robot_s = robot_skeleton(ragdoll=False, pose=ROBOT_FOLDED)
     rt = root.add(sg.Obj("RoboTransform", pts[-1], (0, 64, 0), active=False))
@@ -492,7 +492,7 @@ def cutscene_car_flight():
     path = root.add(sg.Obj("FlightPath"))
     for k, p in enumerate(((0, 6, 20), (0, 20, 60), (0, 40, 120))):
         path.add(sg.Obj("P%d" % k, p))
-    fly.override("", "PathMover", points=["/CarFlight/FlightPath/P%d" % k for k in range(3)], speed=25)
+    fly.override("", "PathMover", path=["/CarFlight/FlightPath/P%d" % k for k in range(3)], speed=25)
     root.add(fly)
     return root
 

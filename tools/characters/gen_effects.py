@@ -28,12 +28,23 @@ sys.path.insert(0, os.path.dirname(HERE))
 import scenegen as sg  # noqa: E402
 
 
+UP, DOWN, BACK = (-90, 0, 0), (90, 0, 0), (0, 180, 0)
+
+
+def emitter(name, rot=(0, 0, 0), pos=(0, 0, 0), **kw):
+    """A child object carrying a particle system; the cone points along the object's +Z (turned by rot)."""
+    args = dict(kw)
+    rate, life, speed, size, colour = (args.pop(k) for k in ("rate", "life", "speed", "size", "colour"))
+    return sg.Obj(name, pos, rot).comp(sg.particles(rate, life, speed, size, colour, **args))
+
+
 def hit_sparks():
     o = sg.Obj("HitSparks")
-    o.comp(sg.particles(400, 0.25, 7, 0.07, (1.0, 0.85, 0.35, 1), gravity=1.0, shape="hemisphere", looping=False))
+    o.add(emitter("Sparks", UP, rate=0, life=0.3, speed=7, size=0.08, colour=(1.0, 0.85, 0.35, 1), gravity=1.0,
+                  shape="cone", cone_angle=60, looping=False, burst=40, world=True))
     o.add(sg.part("Flash", "sphere", (0.35, 0.35, 0.35), "fx_flash", cast_shadows=False))
-    o.add(sg.Obj("Dust").comp(sg.particles(60, 0.6, 1.5, 0.3, (0.55, 0.52, 0.48, 0.6), shape="hemisphere",
-                                           looping=False)))
+    o.add(emitter("Dust", UP, rate=0, life=0.7, speed=1.2, size=0.35, colour=(0.6, 0.57, 0.52, 0.6), shape="sphere",
+                  looping=False, burst=10, additive=False, grow=2.0, world=True))
     return o
 
 
@@ -41,12 +52,12 @@ def explosion():
     o = sg.Obj("Explosion")
     o.add(sg.part("Fireball", "sphere", (3.2, 3.2, 3.2), "fx_fireball", cast_shadows=False))
     o.add(sg.part("Core", "sphere", (1.8, 1.8, 1.8), "fx_flash", cast_shadows=False))
-    o.add(sg.Obj("Flames").comp(sg.particles(300, 0.8, 6, 1.2, (1.0, 0.55, 0.15, 0.9), gravity=-0.3, shape="sphere",
-                                             looping=False)))
-    o.add(sg.Obj("Sparks").comp(sg.particles(500, 0.9, 14, 0.1, (1.0, 0.85, 0.4, 1), gravity=1.0, shape="sphere",
-                                             looping=False)))
-    o.add(sg.Obj("Smoke").comp(sg.particles(80, 3.0, 2.5, 2.6, (0.3, 0.3, 0.32, 0.7), gravity=-0.15,
-                                            shape="hemisphere", looping=False)))
+    o.add(emitter("Flames", UP, rate=0, life=0.9, speed=6, size=1.4, colour=(1.0, 0.55, 0.15, 0.9), gravity=-0.2,
+                  shape="sphere", looping=False, burst=60, grow=1.8, world=True))
+    o.add(emitter("Sparks", UP, rate=0, life=1.0, speed=14, size=0.12, colour=(1.0, 0.85, 0.4, 1), gravity=1.0,
+                  shape="sphere", looping=False, burst=90, world=True))
+    o.add(emitter("Smoke", UP, rate=0, life=3.2, speed=2.5, size=2.6, colour=(0.3, 0.3, 0.32, 0.7), gravity=-0.08,
+                  shape="sphere", looping=False, burst=24, additive=False, grow=2.5, world=True))
     debris = o.add(sg.Obj("Debris"))
     for k, (x, y, z) in enumerate(((0.6, 0.5, 0.2), (-0.5, 0.7, 0.4), (0.1, 0.9, -0.6), (-0.3, 0.3, -0.2))):
         d = debris.add(sg.box("Chunk%d" % k, (0.3, 0.2, 0.25), "burnt", (x, y, z), (k * 30, k * 50, k * 20)))
@@ -56,29 +67,36 @@ def explosion():
 
 def fire(scale=1.0):
     o = sg.Obj("Fire")
-    o.comp(sg.particles(90 * scale, 0.9, 2.2, 0.9 * scale, (1.0, 0.5, 0.12, 0.9), gravity=-0.4, shape="cone"))
-    o.add(sg.Obj("Core").comp(sg.particles(60 * scale, 0.5, 1.4, 0.5 * scale, (1.0, 0.85, 0.3, 1), gravity=-0.3,
-                                           shape="cone")))
-    o.add(sg.Obj("Smoke", (0, 1.2 * scale, 0)).comp(
-        sg.particles(25 * scale, 4.0, 1.8, 2.2 * scale, (0.25, 0.25, 0.27, 0.6), gravity=-0.1, shape="cone")))
+    o.add(emitter("Flames", UP, rate=90 * scale, life=0.9, speed=2.2, size=0.9 * scale,
+                  colour=(1.0, 0.5, 0.12, 0.9), gravity=-0.1, shape="cone", cone_angle=15, radius=0.3 * scale,
+                  grow=0.4, world=True))
+    o.add(emitter("Core", UP, rate=60 * scale, life=0.5, speed=1.4, size=0.5 * scale, colour=(1.0, 0.85, 0.3, 1),
+                  shape="cone", cone_angle=10, radius=0.2 * scale, grow=0.5, world=True))
+    o.add(emitter("Smoke", UP, (0, 1.2 * scale, 0), rate=20 * scale, life=4.0, speed=1.8, size=2.0 * scale,
+                  colour=(0.25, 0.25, 0.27, 0.55), gravity=-0.03, shape="cone", cone_angle=12, additive=False,
+                  grow=2.5, world=True))
     return o
 
 
 def smoke():
     o = sg.Obj("Smoke")
-    o.comp(sg.particles(18, 5.0, 1.6, 2.0, (0.4, 0.4, 0.42, 0.55), gravity=-0.12, shape="cone"))
+    o.add(emitter("Column", UP, rate=14, life=5.0, speed=1.6, size=1.8, colour=(0.42, 0.42, 0.44, 0.5),
+                  gravity=-0.02, shape="cone", cone_angle=12, radius=0.4, additive=False, grow=3.0, world=True))
     return o
 
 
 def dust():
     o = sg.Obj("Dust", active=False)
-    o.comp(sg.particles(250, 0.9, 3.5, 0.7, (0.72, 0.66, 0.56, 0.6), gravity=0.3, shape="circle", looping=False))
+    o.add(emitter("Ring", UP, rate=0, life=0.9, speed=3.5, size=0.7, colour=(0.72, 0.66, 0.56, 0.6), gravity=0.1,
+                  shape="circle", looping=False, burst=40, additive=False, grow=2.2, world=True))
     return o
 
 
 def tracer():
+    # The gun switches the emission on while it fires.
     o = sg.Obj("Tracer")
-    o.comp(sg.particles(40, 0.25, 120, 0.12, (1.0, 0.9, 0.55, 1), shape="cone", looping=True, play_on_awake=False))
+    o.comp(sg.particles(40, 0.25, 120, 0.12, (1.0, 0.9, 0.55, 1), shape="cone", cone_angle=1.5, enabled=False,
+                        world=True))
     return o
 
 
@@ -103,9 +121,9 @@ def rocket():
     # The trail is the first child: the missile switches it off when it explodes.
     t = o.add(sg.Obj("Trail", (0, 0, -0.5)))
     t.comp(sg.trail(0.9, 0.25, (0.85, 0.85, 0.88, 0.7)))
-    t.add(sg.Obj("Smoke").comp(sg.particles(70, 1.2, 0.4, 0.45, (0.7, 0.7, 0.72, 0.6), gravity=-0.05,
-                                            shape="cone")))
-    t.add(sg.Obj("Flame").comp(sg.particles(80, 0.12, 3, 0.2, (1.0, 0.7, 0.3, 1), shape="cone")))
+    t.add(emitter("Smoke", BACK, rate=70, life=1.2, speed=0.4, size=0.45, colour=(0.7, 0.7, 0.72, 0.6),
+                  gravity=-0.02, additive=False, grow=2.5, world=True))
+    t.add(emitter("Flame", BACK, rate=80, life=0.12, speed=3, size=0.2, colour=(1.0, 0.7, 0.3, 1)))
     o.add(sg.part("Body", "cylinder", (0.18, 0.8, 0.18), "rocket_body", (0, 0, 0), (90, 0, 0)))
     o.add(sg.part("Tip", "sphere", (0.18, 0.18, 0.3), "hospital_red", (0, 0, 0.45)))
     for k, roll in enumerate((0, 90)):
@@ -115,8 +133,10 @@ def rocket():
 
 def meteor_shower():
     o = sg.Obj("MeteorShower")
-    o.comp(sg.particles(14, 3.5, 22, 1.4, (1.0, 0.45, 0.12, 1), gravity=0.6, shape="box"))
-    o.add(sg.Obj("Embers").comp(sg.particles(120, 2.0, 18, 0.25, (1.0, 0.75, 0.3, 1), gravity=0.5, shape="box")))
+    o.add(emitter("Fireballs", DOWN, rate=14, life=3.5, speed=22, size=1.4, colour=(1.0, 0.45, 0.12, 1), gravity=0.6,
+                  shape="box", world=True))
+    o.add(emitter("Embers", DOWN, rate=120, life=2.0, speed=18, size=0.25, colour=(1.0, 0.75, 0.3, 1), gravity=0.5,
+                  shape="box", world=True))
     rocks = o.add(sg.Obj("Rocks"))
     for k, (x, z) in enumerate(((-8, 4), (6, -5), (2, 9), (-4, -10), (10, 7))):
         r = rocks.add(sg.part("Meteor%d" % k, "sphere", (1.3, 1.1, 1.2), "fx_meteor", (x, k * 6.0, z),
@@ -130,7 +150,8 @@ def punch_effect():
     o = sg.Obj("PunchEffect", active=False)
     o.add(sg.part("Ring", "cylinder", (0.7, 0.04, 0.7), "fx_punch", (0, 0, 0), (90, 0, 0), cast_shadows=False))
     o.add(sg.part("Burst", "sphere", (0.4, 0.4, 0.25), "fx_flash", (0, 0, 0.05), cast_shadows=False))
-    o.add(sg.Obj("Sparks").comp(sg.particles(200, 0.25, 5, 0.06, (0.6, 0.9, 1.0, 1), shape="cone", looping=False)))
+    o.add(emitter("Sparks", rate=0, life=0.25, speed=5, size=0.06, colour=(0.6, 0.9, 1.0, 1), cone_angle=50,
+                  looping=False, burst=30))
     return o
 
 

@@ -58,7 +58,7 @@ def person(name, look, pose=None, walking=False, lying=False, carried=False, bod
         else:
             root.comp(sg.capsule_collider(0.28, look.height, (0, look.height / 2, 0)))
     if walking:
-        root.comp(sg.rigid_body(mass=70, gravity=False, kinematic=True), sg.path_mover([], 1.3, loop=True))
+        root.comp(sg.rigid_body(mass=70, gravity=False, kinematic=True), sg.path_mover([], 1.3, loop=True, turn_speed=180))
     return root, bones
 
 

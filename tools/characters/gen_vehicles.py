@@ -36,7 +36,9 @@ def car(name, spec, moving=False, stop_trigger=False, speed=10.0):
     root.comp(sg.box_collider(size, centre))
     if moving:
         root.comp(sg.rigid_body(mass=1200, gravity=False, kinematic=True), sg.path_mover([], speed, loop=True,
-                                                                                         start_on_enable=True))
+                                                                                         start_on_enable=True,
+                                                                                         fixed_step=stop_trigger,
+                                                                                         turn_speed=240))
     car_body(root, spec)
     if stop_trigger:
         # The traffic controller pauses the car while the player or an enemy stands in this volume.
@@ -122,7 +124,7 @@ def jet():
     root = sg.Obj("Jet")
     root.comp(sg.box_collider((3.0, 2.0, 14.0), (0, 0, 0)),
               sg.rigid_body(mass=9000, gravity=False, kinematic=True),
-              sg.path_mover([], 60, loop=False, start_on_enable=True))
+              sg.path_mover([], 60, loop=False, start_on_enable=True, turn_speed=60))
     root.add(sg.part("Fuselage", "capsule", (1.6, 13.0, 1.6), "jet_grey", (0, 0, 0), (90, 0, 0)))
     root.add(sg.part("Nose", "sphere", (1.2, 1.2, 2.6), "jet_grey", (0, 0, 6.6)))
     root.add(sg.part("Canopy", "sphere", (0.9, 0.8, 3.0), "car_window", (0, 0.7, 3.8)))
@@ -133,8 +135,8 @@ def jet():
     root.add(sg.box("Fin", (0.16, 2.4, 2.0), "jet_grey", (0, 1.4, -5.4), (-20, 0, 0)))
     for sx in (-0.55, 0.55):
         root.add(sg.part("Engine", "cylinder", (0.8, 1.2, 0.8), "gun_metal", (sx, -0.3, -6.4), (90, 0, 0)))
-        exhaust = root.add(sg.Obj("Exhaust", (sx, -0.3, -7.1)))
-        exhaust.comp(sg.particles(60, 0.3, 6, 0.6, (1.0, 0.6, 0.25, 0.8), shape="cone"))
+        exhaust = root.add(sg.Obj("Exhaust", (sx, -0.3, -7.1), (0, 180, 0)))
+        exhaust.comp(sg.particles(60, 0.3, 6, 0.6, (1.0, 0.6, 0.25, 0.8), shape="cone", cone_angle=6))
         exhaust.comp(sg.trail(0.8, 0.5, (0.9, 0.9, 0.95, 0.4)))
     return root
 

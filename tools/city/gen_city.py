@@ -23,14 +23,50 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
+import meshgen  # noqa: E402
 import scenegen as sg  # noqa: E402
 from layout import (BLOCK_KIND, CROSSING_D, CROSSING_GAP, CURB_H, FACE_YAW, FLOOR_H, LANE_W, LINES,  # noqa: E402
                     PAVE_W, ROAD_TOP, ROAD_W, block_bounds, block_centre, face_point, face_width, lot_bounds,
                     quarter_of)
 from pngwrite import png_rgba  # noqa: E402
 
-FACADES = ["facade_cream", "facade_brick", "facade_grey", "facade_blue", "facade_sand", "facade_teal",
-           "facade_rose", "facade_white"]
+FACADES = ["facade_brick", "facade_concrete", "facade_modern", "facade_office", "facade_plaster", "facade_rose",
+           "facade_sand", "facade_teal"]
+SHOPFRONTS = ["shopfront_0", "shopfront_1"]
+SHOP_H = 4.4
+# Metres covered by one repeat of each textured material (u, v).
+for _m in FACADES + ["facade_hospital", "facade_police"]:
+    meshgen.set_tile(_m, 13.6, 13.6)
+for _m in SHOPFRONTS:
+    meshgen.set_tile(_m, 8.0, SHOP_H)
+for _m, _t in (("roof", 8.0), ("pavement", 3.0), ("grass", 6.0), ("ground", 8.0), ("asphalt", 10.0),
+               ("plaza", 4.0), ("water", 6.0), ("pond_bed", 6.0), ("dirt", 6.0)):
+    meshgen.set_tile(_m, _t, _t)
+
+# The surfaces of the piece being built (a block, the streets, the backdrop) go into one mesh.
+_MB = [None]
+
+
+def surf(x0, x1, y0, y1, z0, z1, mat, faces=("south", "north", "east", "west", "top"), v_top=None):
+    """Box faces drawn as part of the current piece's mesh (no object of their own)."""
+    _MB[0].box(sg.material_name(mat), (min(x0, x1), y0, min(z0, z1)), (max(x0, x1), y1, max(z0, z1)), faces, v_top)
+
+
+def begin_mesh():
+    _MB[0] = meshgen.MeshBuilder()
+
+
+def end_mesh(out, parent, file, name="Surfaces"):
+    """Writes the current piece's mesh and adds the object that draws it."""
+    mb = _MB[0]
+    _MB[0] = None
+    if mb.empty():
+        return
+    rel = "meshes/city/%s.json" % file
+    out.text(rel, mb.to_json())
+    o = sg.Obj(name)
+    o.comp(sg.mesh_renderer(rel, mb.materials()))
+    parent.children.insert(0, o)
 
 WORLD_EDGE = 300.0
 BOUNDARY = 240.0
@@ -63,8 +99,9 @@ def collider_only(name, centre, size, yaw=0.0, layer=0, tag=None, trigger=False)
 
 
 def texture_files(out):
-    asphalt = (77, 79, 84, 255)
-    white = (236, 236, 230, 255)
+    # White paint on a clear background: the marks are drawn blended over the asphalt.
+    asphalt = (236, 236, 230, 0)
+    white = (236, 236, 230, 235)
 
     # Zebra crossing: ten white stripes across the 14 m road; u runs across the road.
     def crossing(x, y):
@@ -101,7 +138,10 @@ def road_piece(name, along_x, line, lo, hi, marks=True):
             return bbox(nm, a0, a1, y0, y1, line + c0, line + c1, mat, cast=False)
         return bbox(nm, line + c0, line + c1, y0, y1, a0, a1, mat, cast=False)
 
-    g.add(rect("Asphalt", lo, hi, -h, h, -0.1, ROAD_TOP, "asphalt"))
+    if along_x:
+        surf(lo, hi, -0.1, ROAD_TOP, line - h, line + h, "asphalt", ("top",))
+    else:
+        surf(line - h, line + h, -0.1, ROAD_TOP, lo, hi, "asphalt", ("top",))
     if not marks:
         return g
     m0, m1 = lo + CROSSING_GAP + CROSSING_D + 2.0, hi - CROSSING_GAP - CROSSING_D - 2.0
@@ -133,16 +173,18 @@ def road_piece(name, along_x, line, lo, hi, marks=True):
     return g
 
 
-def streets(pond):
-    root = sg.Obj("Streets").comp(sg.static_batch_root())
+def streets(pond, out):
+    root = sg.Obj("Streets").comp(sg.static_batch_root(400))
+    begin_mesh()
     # Ground: one slab with a hole for the pond, three metres deep so the basin has walls.
     ground = root.add(sg.Obj("Ground"))
     E = WORLD_EDGE
     px0, px1, pz0, pz1 = pond
     for nm, b in (("Ground.S", (-E, E, -E, pz0)), ("Ground.N", (-E, E, pz1, E)), ("Ground.W", (-E, px0, pz0, pz1)),
                   ("Ground.E", (px1, E, pz0, pz1))):
-        ground.add(bbox(nm, b[0], b[1], -3.0, 0.0, b[2], b[3], "ground", collider=True, tag=sg.TAG_ENV, cast=False,
-                        solid=False))
+        ground.add(collider_only(nm, ((b[0] + b[1]) / 2, -1.5, (b[2] + b[3]) / 2), (b[1] - b[0], 3.0, b[3] - b[2]),
+                                 tag=sg.TAG_ENV))
+        surf(b[0], b[1], -3.0, -0.005, b[2], b[3], "ground", ("top",))
     spans, stubs = segment_spans()
     h = ROAD_W / 2
     roads = root.add(sg.Obj("Roads"))
@@ -151,13 +193,12 @@ def streets(pond):
             roads.add(road_piece("RoadX_%d_%d" % (li, k), True, line, lo, hi))
             roads.add(road_piece("RoadZ_%d_%d" % (li, k), False, line, lo, hi))
         for k, (lo, hi) in enumerate(stubs):
-            roads.add(road_piece("RoadX_%d_out%d" % (li, k), True, line, lo, hi, marks=False))
-            roads.add(road_piece("RoadZ_%d_out%d" % (li, k), False, line, lo, hi, marks=False))
-    junctions = root.add(sg.Obj("Junctions"))
+            surf(lo, hi, -0.1, ROAD_TOP, line - h, line + h, "asphalt", ("top",))
+            surf(line - h, line + h, -0.1, ROAD_TOP, lo, hi, "asphalt", ("top",))
     for a, xa in enumerate(LINES):
         for b, zb in enumerate(LINES):
-            junctions.add(bbox("Junction_%d_%d" % (a, b), xa - h, xa + h, -0.1, ROAD_TOP, zb - h, zb + h, "asphalt",
-                               cast=False))
+            surf(xa - h, xa + h, -0.1, ROAD_TOP, zb - h, zb + h, "asphalt", ("top",))
+    end_mesh(out, root, "streets")
     return root
 
 
@@ -165,28 +206,27 @@ def streets(pond):
 # Buildings
 
 
-def building(name, block, cx, cz, w, d, floors, facade, rng, roof_box=True, glass="glass"):
-    """A flat-roofed building with a band of windows on every floor; its roof carries a landing robot."""
-    h = floors * FLOOR_H + 0.6
+def building(name, block, cx, cz, w, d, floors, facade, rng, roof_box=True, shop=None):
+    """A flat-roofed building: shop fronts on the ground floor, the facade texture's window grid above, a roof
+    that carries a landing robot. Its faces join the piece's mesh; the object holds the collider and the roof top
+    details."""
+    h = SHOP_H + floors * FLOOR_H
     g = sg.Obj(name, (cx, 0, cz))
-    g.add(bbox("Body", -w / 2, w / 2, 0, h, -d / 2, d / 2, facade, collider=True, tag=sg.TAG_ENV, solid=False))
+    g.add(collider_only("Body", (0, h / 2, 0), (w, h, d), tag=sg.TAG_ENV))
     SOLIDS.append((cx - w / 2, cx + w / 2, cz - d / 2, cz + d / 2, 0.0, h))
-    g.add(bbox("Roof", -w / 2 + 0.5, w / 2 - 0.5, h, h + 0.25, -d / 2 + 0.5, d / 2 - 0.5, "roof", collider=True,
-               tag=sg.TAG_ENV, cast=False, solid=False))
-    e = 0.08
-    g.add(bbox("Shopfront", -w / 2 - e, w / 2 + e, 0.5, 2.9, -d / 2 - e, d / 2 + e, glass, cast=False))
-    f = 1
-    while f * FLOOR_H + 2.6 < h - 0.5:
-        y = f * FLOOR_H + 0.9
-        g.add(bbox("Windows%02d" % f, -w / 2 - e, w / 2 + e, y, y + 1.6, -d / 2 - e, d / 2 + e, glass, cast=False))
-        f += 1
-    # A ledge over the shop windows that reads as the ground floor's cornice.
-    g.add(bbox("Cornice", -w / 2 - 0.25, w / 2 + 0.25, 3.0, 3.3, -d / 2 - 0.25, d / 2 + 0.25, "trim_dark",
-               cast=False))
+    x0, x1, z0, z1 = cx - w / 2, cx + w / 2, cz - d / 2, cz + d / 2
+    sides = ("south", "north", "east", "west")
+    surf(x0, x1, 0, SHOP_H, z0, z1, shop or rng.choice(SHOPFRONTS), sides, v_top=SHOP_H)
+    surf(x0, x1, SHOP_H, h, z0, z1, facade, sides, v_top=h)
+    surf(x0, x1, h - 0.01, h, z0, z1, "roof", ("top",))
+    # A ledge over the shops that reads as the ground floor's cornice, and a parapet line round the roof.
+    g.add(bbox("Cornice", -w / 2 - 0.25, w / 2 + 0.25, SHOP_H - 0.1, SHOP_H + 0.25, -d / 2 - 0.25, d / 2 + 0.25,
+               "trim_dark", cast=False))
+    g.add(bbox("Coping", -w / 2 - 0.1, w / 2 + 0.1, h, h + 0.2, -d / 2 - 0.1, d / 2 + 0.1, "trim_dark", cast=False))
     if roof_box and w > 12 and d > 12:
         bx = rng.uniform(-w / 2 + 4, w / 2 - 4)
         bz = rng.uniform(-d / 2 + 4, d / 2 - 4)
-        g.add(sg.box("RoofHouse", (4, 2.8, 3.5), "metal" if rng.random() < 0.5 else facade, (bx, h + 1.4, bz),
+        g.add(sg.box("RoofHouse", (4, 2.8, 3.5), "metal" if rng.random() < 0.5 else "paint_grey", (bx, h + 1.4, bz),
                      collider=True, tag=sg.TAG_ENV))
     BUILDINGS.append({"name": name, "block": block, "cx": cx, "cz": cz, "w": w, "d": d, "h": h})
     return g
@@ -292,7 +332,7 @@ def regular_block(g, i, j, rng, lot=None, tall=1.0):
     for k, (cx, cz, w, d, fl) in enumerate(spots):
         name = "Building_%d%d_%d" % (i, j, k)
         g.add(building(name, (i, j), cx, cz, w, d, fl, rng.choice(FACADES), rng))
-        made.append((cx, cz, w, d, fl * FLOOR_H + 0.6))
+        made.append((cx, cz, w, d, SHOP_H + fl * FLOOR_H))
     return made
 
 
@@ -372,21 +412,24 @@ def furnish_pavement(g, i, j, rng, trees=True, skip=()):
 
 
 def pavement(g, i, j, inner_mat=None):
-    """The raised pavement of a block with its curb; with inner_mat, only a ring and a different lot surface."""
+    """The raised pavement of a block with its curb; with inner_mat, only a ring round a lot of that surface."""
     x0, x1, z0, z1 = block_bounds(i, j)
     p = g.add(sg.Obj("Pavement"))
+
+    def slab(nm, a0, a1, b0, b1):
+        p.add(collider_only(nm, ((a0 + a1) / 2, (CURB_H - 0.1) / 2, (b0 + b1) / 2), (a1 - a0, CURB_H + 0.1, b1 - b0),
+                            tag=sg.TAG_ENV))
+        surf(a0, a1, 0, CURB_H, b0, b1, "pavement", ("top",))
+
     if inner_mat is None:
-        p.add(bbox("Slab", x0, x1, -0.1, CURB_H, z0, z1, "pavement", collider=True, tag=sg.TAG_ENV, cast=False))
+        slab("Slab", x0, x1, z0, z1)
     else:
+        # Only the ring: the lot inside brings its own ground.
         l0, l1, m0, m1 = lot_bounds(i, j)
         for nm, b in (("Slab.S", (x0, x1, z0, m0)), ("Slab.N", (x0, x1, m1, z1)), ("Slab.W", (x0, l0, m0, m1)),
                       ("Slab.E", (l1, x1, m0, m1))):
-            p.add(bbox(nm, b[0], b[1], -0.1, CURB_H, b[2], b[3], "pavement", collider=True, tag=sg.TAG_ENV,
-                       cast=False))
-    c = 0.3
-    for nm, b in (("Curb.S", (x0, x1, z0, z0 + c)), ("Curb.N", (x0, x1, z1 - c, z1)), ("Curb.W", (x0, x0 + c, z0, z1)),
-                  ("Curb.E", (x1 - c, x1, z0, z1))):
-        p.add(bbox(nm, b[0], b[1], CURB_H - 0.01, CURB_H + 0.005, b[2], b[3], "curb", cast=False))
+            slab(nm, *b)
+    surf(x0, x1, -0.1, CURB_H, z0, z1, "curb", ("south", "north", "east", "west"))
     return p
 
 
@@ -412,18 +455,27 @@ def park_block(g, i, j, rng, pond):
     lawn = park.add(sg.Obj("Lawn"))
     for nm, b in (("Grass.S", (x0, x1, z0, pz0)), ("Grass.N", (x0, x1, pz1, z1)), ("Grass.W", (x0, px0, pz0, pz1)),
                   ("Grass.E", (px1, x1, pz0, pz1))):
-        lawn.add(bbox(nm, b[0], b[1], -0.1, CURB_H, b[2], b[3], "grass", collider=True, tag=sg.TAG_ENV, cast=False,
-                      solid=False))
+        lawn.add(collider_only(nm, ((b[0] + b[1]) / 2, (CURB_H - 0.1) / 2, (b[2] + b[3]) / 2),
+                               (b[1] - b[0], CURB_H + 0.1, b[3] - b[2]), tag=sg.TAG_ENV))
+        surf(b[0], b[1], -0.1, CURB_H, b[2], b[3], "grass", ("top",))
     # The pond: a basin 2.6 m deep, water 0.25 m below the lawn, steps out at the west end.
     surface = -0.25
     bed = -2.4
     pondg = park.add(sg.Obj("Pond"))
-    pondg.add(bbox("Bed", px0, px1, -3.0, bed, pz0, pz1, "pond_bed", collider=True, tag=sg.TAG_ENV, cast=False,
-                   solid=False))
-    pondg.add(bbox("Water", px0, px1, surface - 0.04, surface, pz0, pz1, "water", cast=False))
-    for s in range(4):
-        top = bed + (s + 1) * (surface + 0.2 - bed) / 4
-        pondg.add(bbox("Step%d" % s, px0, px0 + 1.2 * (4 - s), bed, top, pz0 + 3, pz0 + 7, "plaza", collider=True,
+    pondg.add(collider_only("Bed", ((px0 + px1) / 2, (bed - 3.0) / 2, (pz0 + pz1) / 2), (px1 - px0, 3.0 + bed, pz1 - pz0),
+                            tag=sg.TAG_ENV))
+    surf(px0, px1, -3.0, bed, pz0, pz1, "pond_bed", ("top",))
+    e = 0.01
+    surf(px0 - e, px0, bed, CURB_H, pz0, pz1, "pond_bed", ("east",))
+    surf(px1, px1 + e, bed, CURB_H, pz0, pz1, "pond_bed", ("west",))
+    surf(px0, px1, bed, CURB_H, pz0 - e, pz0, "pond_bed", ("north",))
+    surf(px0, px1, bed, CURB_H, pz1, pz1 + e, "pond_bed", ("south",))
+    surf(px0, px1, surface - 0.02, surface, pz0, pz1, "water", ("top",))
+    # The surface object marks the water line for anyone who needs it (the swim volume's top is the same height).
+    pondg.add(sg.Obj("Water", (( px0 + px1) / 2, surface, (pz0 + pz1) / 2)))
+    for k in range(4):
+        top = bed + (k + 1) * (surface + 0.2 - bed) / 4
+        pondg.add(bbox("Step%d" % k, px0, px0 + 1.2 * (4 - k), bed, top, pz0 + 3, pz0 + 7, "plaza", collider=True,
                        tag=sg.TAG_ENV, solid=False))
     for nm, b in (("Rim.S", (px0 - 0.4, px1 + 0.4, pz0 - 0.4, pz0)), ("Rim.N", (px0 - 0.4, px1 + 0.4, pz1, pz1 + 0.4)),
                   ("Rim.W", (px0 - 0.4, px0, pz0, pz1)), ("Rim.E", (px1, px1 + 0.4, pz0, pz1))):
@@ -432,9 +484,8 @@ def park_block(g, i, j, rng, pond):
     pondg.add(collider_only("WaterTrigger", ((px0 + px1) / 2, (bed + surface) / 2, (pz0 + pz1) / 2),
                             (px1 - px0, surface - bed, pz1 - pz0), trigger=True))
     # Paths: one east-west south of the pond, one north-south east of it.
-    paths = park.add(sg.Obj("Paths"))
-    paths.add(bbox("Path.EW", x0, x1, CURB_H, CURB_H + 0.012, pz0 - 9, pz0 - 5, "plaza", cast=False))
-    paths.add(bbox("Path.NS", px1 + 5, px1 + 9, CURB_H, CURB_H + 0.012, z0, z1, "plaza", cast=False))
+    surf(x0, x1, CURB_H, CURB_H + 0.012, pz0 - 9, pz0 - 5, "plaza", ("top",))
+    surf(px1 + 5, px1 + 9, CURB_H, CURB_H + 0.012, z0, z1, "plaza", ("top",))
     # Trees away from the pond and the paths.
     trees = park.add(sg.Obj("Trees"))
     n = 0
@@ -462,7 +513,7 @@ def park_block(g, i, j, rng, pond):
     climb = park.add(sg.Obj("ClimbingCorner"))
     wx, wz = x1 - 8, z1 - 10
     wall = climb.add(sg.Obj("ClimbingWall", (wx, CURB_H, wz), (0, 0, 0)))
-    wall.add(sg.box("Panel", (6, 7, 0.5), "facade_grey", (0, 3.5, 0.25), collider=True, tag=sg.TAG_ENV))
+    wall.add(sg.box("Panel", (6, 7, 0.5), "paint_grey", (0, 3.5, 0.25), collider=True, tag=sg.TAG_ENV))
     for k in range(14):
         gx, gy = rng.uniform(-2.6, 2.6), rng.uniform(0.6, 6.6)
         wall.add(sg.part("Grip%02d" % k, "sphere", (0.22, 0.18, 0.12), "climb_grip", (gx, gy, -0.02)))
@@ -499,7 +550,7 @@ def park_block(g, i, j, rng, pond):
     # A garden wall along the north edge with a ledge on top.
     gw = climb.add(sg.Obj("GardenWall"))
     gx0, gx1 = x1 - 44, x1 - 30
-    gw.add(bbox("Wall", gx0, gx1, 0, 3.3, z1 - 3, z1 - 2.4, "facade_brick", collider=True, tag=sg.TAG_ENV))
+    gw.add(bbox("Wall", gx0, gx1, 0, 3.3, z1 - 3, z1 - 2.4, "paint_brick", collider=True, tag=sg.TAG_ENV))
     gw.add(collider_only("climbObjectTop", ((gx0 + gx1) / 2, 3.0, z1 - 2.7), (gx1 - gx0 - 0.4, 0.6, 0.3), 0,
                          layer=sg.LAYER_CLIMB))
     CLIMB.append(("climbObjectTop", "Park/GardenWall", (gx0 + gx1) / 2, 3.3, z1 - 2.7))
@@ -508,9 +559,9 @@ def park_block(g, i, j, rng, pond):
     pav = park.add(sg.Obj("Pavilion", (vx, CURB_H, vz)))
     for a in (-3.5, 3.5):
         for b in (-3.5, 3.5):
-            pav.add(sg.part("Column", "cylinder", (0.35, 3.6, 0.35), "facade_white", (a, 1.8, b), collider="box",
+            pav.add(sg.part("Column", "cylinder", (0.35, 3.6, 0.35), "paint_white", (a, 1.8, b), collider="box",
                             tag=sg.TAG_ENV))
-    pav.add(sg.box("Roof", (8.6, 0.5, 8.6), "facade_brick", (0, 3.85, 0), collider=True, tag=sg.TAG_ENV))
+    pav.add(sg.box("Roof", (8.6, 0.5, 8.6), "paint_brick", (0, 3.85, 0), collider=True, tag=sg.TAG_ENV))
     pav.add(collider_only("climbObjectOh", (0, 3.5, -4.2), (7.6, 0.3, 0.3), 0, layer=sg.LAYER_CLIMB))
     pav.add(collider_only("climbObjectTopOh", (0, 4.0, 4.2), (7.6, 0.3, 0.3), 180, layer=sg.LAYER_CLIMB))
     SOLIDS.append((vx - 3.7, vx + 3.7, vz - 3.7, vz + 3.7, 0.0, 4.1))
@@ -524,7 +575,7 @@ def police_block(g, i, j, rng):
     pavement(g, i, j)
     ps = g.add(sg.Obj("PoliceStation"))
     sx0, sx1, sz0, sz1 = 132.0, 167.0, 28.0, 66.0
-    st = building("Station", (i, j), (sx0 + sx1) / 2, (sz0 + sz1) / 2, sx1 - sx0, sz1 - sz0, 3, "facade_white", rng,
+    st = building("Station", (i, j), (sx0 + sx1) / 2, (sz0 + sz1) / 2, sx1 - sx0, sz1 - sz0, 3, "facade_police", rng,
                   roof_box=False)
     ps.add(st)
     # A blue band round the first floor and the sign over the door (the door faces the yard, west).
@@ -536,13 +587,13 @@ def police_block(g, i, j, rng):
     # Yard walls with a gate on the street side; their tops are ledges.
     yx0, yx1, yz0, yz1 = x0 + 2, sx0, z0 + 4, z1 - 4
     yard = ps.add(sg.Obj("Yard"))
-    yard.add(bbox("Floor", yx0, yx1, CURB_H, CURB_H + 0.01, yz0, yz1, "plaza", cast=False))
+    surf(yx0, yx1, CURB_H, CURB_H + 0.01, yz0, yz1, "plaza", ("top",))
     wh = 3.2
     gate0, gate1 = 39.0, 53.0
     walls = [("Wall.S", yx0, yx1, yz0 - 0.4, yz0), ("Wall.N", yx0, yx1, yz1, yz1 + 0.4),
              ("Wall.W1", yx0 - 0.4, yx0, yz0, gate0), ("Wall.W2", yx0 - 0.4, yx0, gate1, yz1)]
     for nm, a0, a1, b0, b1 in walls:
-        yard.add(bbox(nm, a0, a1, 0, wh, b0, b1, "facade_grey", collider=True, tag=sg.TAG_ENV))
+        yard.add(bbox(nm, a0, a1, 0, wh, b0, b1, "paint_grey", collider=True, tag=sg.TAG_ENV))
         face = "south" if nm == "Wall.S" else "north" if nm == "Wall.N" else "west"
         cx, cz = (a0 + a1) / 2, (b0 + b1) / 2
         # Ledges on the outside face, looking into the wall.
@@ -569,7 +620,7 @@ def police_block(g, i, j, rng):
     made = [building("Building_%d%d_0" % (i, j), (i, j), (sx0 + sx1) / 2, (z0 + sz0 - 3) / 2, sx1 - sx0,
                      sz0 - 3 - z0, 6, "facade_sand", rng),
             building("Building_%d%d_1" % (i, j), (i, j), (sx0 + sx1) / 2, (sz1 + 3 + z1) / 2, sx1 - sx0,
-                     z1 - sz1 - 3, 9, "facade_grey", rng)]
+                     z1 - sz1 - 3, 9, "facade_concrete", rng)]
     for b in made:
         g.add(b)
     furnish_pavement(g, i, j, rng, skip=("west",))
@@ -580,10 +631,10 @@ def hospital_block(g, i, j, rng):
     pavement(g, i, j)
     hs = g.add(sg.Obj("Hospital"))
     mx0, mx1, mz0, mz1 = -166.0, -130.0, -76.0, -14.0
-    main = building("MainWing", (i, j), (mx0 + mx1) / 2, (mz0 + mz1) / 2, mx1 - mx0, mz1 - mz0, 7, "facade_white",
+    main = building("MainWing", (i, j), (mx0 + mx1) / 2, (mz0 + mz1) / 2, mx1 - mx0, mz1 - mz0, 7, "facade_hospital",
                     rng, roof_box=False)
     hs.add(main)
-    h = 7 * FLOOR_H + 0.6
+    h = SHOP_H + 7 * FLOOR_H
     # Red crosses on the east face and on the roof, a helipad.
     cross = hs.add(sg.Obj("Cross", (mx1 + 0.2, h - 5, (mz0 + mz1) / 2)))
     cross.add(sg.box("Bar.V", (0.3, 5, 1.6), "hospital_red", cast_shadows=False))
@@ -594,12 +645,12 @@ def hospital_block(g, i, j, rng):
     pad.add(sg.box("H.R", (0.8, 0.02, 6), "sign_yellow", (1.8, 0.07, 0), cast_shadows=False))
     pad.add(sg.box("H.M", (3.0, 0.02, 0.8), "sign_yellow", (0, 0.07, 0), cast_shadows=False))
     hs.add(bbox("Entrance", mx1 - 0.1, mx1 + 0.12, 0.15, 3.0, -41, -35, "trim_dark", cast=False))
-    wing = building("SideWing", (i, j), -117.0, -68.0, 24.0, 16.0, 3, "facade_white", rng)
+    wing = building("SideWing", (i, j), -117.0, -68.0, 24.0, 16.0, 3, "facade_hospital", rng)
     hs.add(wing)
     # The ambulance bay: a canopy on four posts in front of the entrance, with its markings.
     bay = hs.add(sg.Obj("AmbulanceBay"))
     bx0, bx1, bz0, bz1 = -128.0, -106.0, -50.0, -26.0
-    bay.add(bbox("Canopy", bx0, bx1, 4.6, 5.0, bz0, bz1, "facade_white", collider=True, tag=sg.TAG_ENV))
+    bay.add(bbox("Canopy", bx0, bx1, 4.6, 5.0, bz0, bz1, "paint_white", collider=True, tag=sg.TAG_ENV))
     bay.add(bbox("CanopyBand", bx0 - 0.05, bx1 + 0.05, 4.6, 4.85, bz0 - 0.05, bz1 + 0.05, "hospital_red",
                  cast=False))
     for px in (bx0 + 0.5, bx1 - 0.5):
@@ -628,13 +679,13 @@ def petrol_block(g, i, j, rng):
     pt = g.add(sg.Obj("PetrolStation"))
     cx0, cx1, cz0, cz1 = 16.0, 52.0, -132.0, -106.0
     top = 5.2
-    pt.add(bbox("Forecourt", x0, 54, CURB_H, CURB_H + 0.01, -136, z1, "plaza", cast=False))
-    pt.add(bbox("Canopy", cx0, cx1, top, top + 0.7, cz0, cz1, "facade_white", collider=True, tag=sg.TAG_ENV))
+    surf(x0, 54, CURB_H, CURB_H + 0.01, -136, z1, "plaza", ("top",))
+    pt.add(bbox("Canopy", cx0, cx1, top, top + 0.7, cz0, cz1, "paint_white", collider=True, tag=sg.TAG_ENV))
     pt.add(bbox("CanopyBand", cx0 - 0.05, cx1 + 0.05, top + 0.05, top + 0.6, cz0 - 0.05, cz1 + 0.05, "petrol_green",
                 cast=False))
     for px in (cx0 + 3, cx1 - 3):
         for pz in (cz0 + 4, cz1 - 4):
-            pt.add(bbox("Column", px - 0.3, px + 0.3, 0, top, pz - 0.3, pz + 0.3, "facade_white", collider=True,
+            pt.add(bbox("Column", px - 0.3, px + 0.3, 0, top, pz - 0.3, pz + 0.3, "paint_white", collider=True,
                         tag=sg.TAG_ENV))
     # Canopy edges: hang under the street-side edge and pull over it.
     pt.add(collider_only("climbObjectTopOh", ((cx0 + cx1) / 2, top + 0.35, cz1 + 0.1), (cx1 - cx0 - 1, 0.4, 0.3),
@@ -657,7 +708,7 @@ def petrol_block(g, i, j, rng):
             n += 1
     pt.add(parked("Car0", "sedan", 34.0, -127.5, 90, "car_yellow", y=CURB_H))
     # The shop and the price sign.
-    k = kiosk(pt, "Shop", 66.0, -119.0, 20.0, 20.0, 4.2, "facade_sand")
+    k = kiosk(pt, "Shop", 66.0, -119.0, 20.0, 20.0, 4.2, "paint_sand")
     k.add(bbox("Sign", 55.7, 55.9, 3.0, 3.9, -126, -112, "petrol_green", cast=False))
     sign = pt.add(sg.Obj("PriceSign", (x0 + 2, CURB_H, z1 - 2)))
     sign.add(sg.box("Post", (0.4, 7, 0.4), "trim_dark", (0, 3.5, 0), collider=True))
@@ -671,17 +722,17 @@ def construction_block(g, i, j, rng):
     x0, x1, z0, z1 = lot_bounds(i, j)  # -79..-11 x -169..-101
     pavement(g, i, j)
     cs = g.add(sg.Obj("ConstructionSite"))
-    cs.add(bbox("Dirt", x0, -30, CURB_H, CURB_H + 0.01, z0, z1, "ground", cast=False))
+    surf(x0, -30, CURB_H, CURB_H + 0.01, z0, z1, "dirt", ("top",))
     # An unfinished frame: four floor slabs on columns.
     fx0, fx1, fz0, fz1 = -74.0, -50.0, -164.0, -140.0
     frame = cs.add(sg.Obj("Frame"))
     for lvl in range(1, 5):
         y = lvl * 4.0
-        frame.add(bbox("Slab%d" % lvl, fx0, fx1, y - 0.3, y, fz0, fz1, "facade_grey", collider=True, tag=sg.TAG_ENV,
+        frame.add(bbox("Slab%d" % lvl, fx0, fx1, y - 0.3, y, fz0, fz1, "paint_grey", collider=True, tag=sg.TAG_ENV,
                        solid=False))
         for px in (fx0 + 0.4, (fx0 + fx1) / 2, fx1 - 0.4):
             for pz in (fz0 + 0.4, (fz0 + fz1) / 2, fz1 - 0.4):
-                frame.add(bbox("Column", px - 0.3, px + 0.3, y - 4.0, y - 0.3, pz - 0.3, pz + 0.3, "facade_grey",
+                frame.add(bbox("Column", px - 0.3, px + 0.3, y - 4.0, y - 0.3, pz - 0.3, pz + 0.3, "paint_grey",
                                collider=True, tag=sg.TAG_ENV, solid=False))
     SOLIDS.append((fx0, fx1, fz0, fz1, 0.0, 16.0))
     # Ledges on every slab edge of the north face and a ladder up the east face.
@@ -726,7 +777,7 @@ def construction_block(g, i, j, rng):
     crane = cs.add(sg.Obj("Crane", (-60.0, CURB_H, -130.0)))
     crane.add(sg.box("Mast", (1.6, 40, 1.6), "construction", (0, 20, 0), collider=True, tag=sg.TAG_ENV))
     crane.add(sg.box("Jib", (30, 1.2, 1.2), "construction", (8, 40.6, 0), collider=True, tag=sg.TAG_ENV))
-    crane.add(sg.box("Counterweight", (4, 2.5, 2.5), "facade_grey", (-6, 39.5, 0), collider=True))
+    crane.add(sg.box("Counterweight", (4, 2.5, 2.5), "paint_grey", (-6, 39.5, 0), collider=True))
     crane.add(sg.box("Cab", (2.2, 2.2, 2.2), "sign_yellow", (1.5, 38.6, 0), collider=True))
     crane.add(sg.part("Cable", "cylinder", (0.06, 20, 0.06), "trim_dark", (20, 30.6, 0)))
     SOLIDS.append((-60.8, -59.2, -130.8, -129.2, 0.0, 40))
@@ -738,7 +789,7 @@ def construction_block(g, i, j, rng):
         SOLIDS.append((cx - 3, cx + 3, cz - 3, cz + 3, 0.0, 2.7))
     cs.add(parked("Van", "van", -36.0, -116.0, 0, y=CURB_H))
     g.add(building("Building_%d%d_0" % (i, j), (i, j), -20.0, -155.0, 18.0, 28.0, 8, "facade_teal", rng))
-    g.add(building("Building_%d%d_1" % (i, j), (i, j), -20.0, -116.0, 18.0, 26.0, 5, "facade_cream", rng))
+    g.add(building("Building_%d%d_1" % (i, j), (i, j), -20.0, -116.0, 18.0, 26.0, 5, "facade_plaster", rng))
     furnish_pavement(g, i, j, rng)
 
 
@@ -747,23 +798,23 @@ def plaza_block(g, i, j, rng):
     cx, cz = block_centre(i, j)
     pavement(g, i, j)
     pl = g.add(sg.Obj("Plaza"))
-    pl.add(bbox("Paving", x0, x1, CURB_H, CURB_H + 0.01, z0, z1, "plaza", cast=False))
+    surf(x0, x1, CURB_H, CURB_H + 0.01, z0, z1, "plaza", ("top",))
     f = pl.add(sg.Obj("Fountain", (cx, CURB_H, cz)))
-    f.add(sg.part("Basin", "cylinder", (10, 0.7, 10), "facade_white", (0, 0.35, 0), collider="box", tag=sg.TAG_ENV))
+    f.add(sg.part("Basin", "cylinder", (10, 0.7, 10), "paint_white", (0, 0.35, 0), collider="box", tag=sg.TAG_ENV))
     f.add(sg.part("Water", "cylinder", (9.2, 0.05, 9.2), "water", (0, 0.66, 0), cast_shadows=False))
-    f.add(sg.part("Column", "cylinder", (1.0, 3.2, 1.0), "facade_white", (0, 1.6, 0), collider="box"))
-    f.add(sg.part("Bowl", "cylinder", (3.0, 0.4, 3.0), "facade_white", (0, 3.2, 0)))
+    f.add(sg.part("Column", "cylinder", (1.0, 3.2, 1.0), "paint_white", (0, 1.6, 0), collider="box"))
+    f.add(sg.part("Bowl", "cylinder", (3.0, 0.4, 3.0), "paint_white", (0, 3.2, 0)))
     SOLIDS.append((cx - 5, cx + 5, cz - 5, cz + 5, 0.0, 3.4))
     # Low walls with ledges at two corners, for cover in a fight and for climbing.
     for k, (wx, wz, yaw) in enumerate(((x0 + 10, z0 + 10, 0), (x1 - 10, z1 - 10, 180), (x0 + 10, z1 - 10, 90),
                                        (x1 - 10, z0 + 10, 270))):
         w = pl.add(sg.Obj("CoverWall%d" % k, (wx, CURB_H, wz), (0, yaw, 0)))
-        w.add(sg.box("Wall", (8, 2.8, 0.8), "facade_sand", (0, 1.4, 0), collider=True, tag=sg.TAG_ENV))
+        w.add(sg.box("Wall", (8, 2.8, 0.8), "paint_sand", (0, 1.4, 0), collider=True, tag=sg.TAG_ENV))
         w.add(collider_only("climbObjectTop", (0, 2.5, -0.3), (7.6, 0.6, 0.3), 0, layer=sg.LAYER_CLIMB))
         SOLIDS.append((wx - 4, wx + 4, wz - 4, wz + 4, 0.0, 2.95))
         CLIMB.append(("climbObjectTop", "Plaza/CoverWall%d" % k, wx, 2.8, wz))
     statue = pl.add(sg.Obj("Statue", (cx, CURB_H, z1 - 6)))
-    statue.add(sg.box("Plinth", (3, 2, 3), "facade_grey", (0, 1, 0), collider=True, tag=sg.TAG_ENV))
+    statue.add(sg.box("Plinth", (3, 2, 3), "paint_grey", (0, 1, 0), collider=True, tag=sg.TAG_ENV))
     statue.add(sg.part("Figure", "capsule", (1.0, 3.2, 1.0), "metal", (0, 3.6, 0)))
     SOLIDS.append((cx - 1.5, cx + 1.5, z1 - 7.5, z1 - 4.5, 0.0, 5.2))
     trees = pl.add(sg.Obj("Trees"))
@@ -779,8 +830,9 @@ def plaza_block(g, i, j, rng):
 # The backdrop ring and the boundary
 
 
-def backdrop(rng):
-    root = sg.Obj("Backdrop").comp(sg.static_batch_root())
+def backdrop(rng, out):
+    root = sg.Obj("Backdrop").comp(sg.static_batch_root(400))
+    begin_mesh()
     h = ROAD_W / 2
     spans_ns = [(-230.0, LINES[0] - h - PAVE_W)] + [(LINES[k] + h + PAVE_W, LINES[k + 1] - h - PAVE_W)
                                                    for k in range(4)] + [(LINES[-1] + h + PAVE_W, 230.0)]
@@ -827,8 +879,11 @@ def backdrop(rng):
                 b = (-e1, -e0, a0, a1)
             else:
                 b = (e0, e1, a0, a1)
-            strips.add(bbox("Strip_%s%d" % (side, k), b[0], b[1], -0.1, CURB_H, b[2], b[3], "pavement",
-                            collider=True, tag=sg.TAG_ENV, cast=False, solid=False))
+            strips.add(collider_only("Strip_%s%d" % (side, k), ((b[0] + b[1]) / 2, (CURB_H - 0.1) / 2,
+                                                             (b[2] + b[3]) / 2), (b[1] - b[0], CURB_H + 0.1,
+                                                                                  b[3] - b[2]), tag=sg.TAG_ENV))
+            surf(b[0], b[1], 0, CURB_H, b[2], b[3], "pavement", ("top",))
+            surf(b[0], b[1], -0.1, CURB_H, b[2], b[3], "curb", ("south", "north", "east", "west"))
     bound = root.add(sg.Obj("Boundary"))
     for nm, c, s in (("Boundary.S", (0, 50, -BOUNDARY), (2 * BOUNDARY, 100, 1)),
                      ("Boundary.N", (0, 50, BOUNDARY), (2 * BOUNDARY, 100, 1)),
@@ -836,6 +891,7 @@ def backdrop(rng):
                      ("Boundary.E", (BOUNDARY, 50, 0), (1, 100, 2 * BOUNDARY)),
                      ("Ceiling", (0, 160, 0), (2 * BOUNDARY, 1, 2 * BOUNDARY))):
         bound.add(collider_only(nm, c, s))
+    end_mesh(out, root, "backdrop")
     return root
 
 
@@ -908,7 +964,7 @@ def traffic():
             here, nxt = pts[start], pts[(start + 1) % len(pts)]
             car = sg.PrefabUse("prefabs/vehicles/traffic_car.json", "Car%d" % n, (here[0], ROAD_TOP, here[1]),
                                (0, heading(here, nxt), 0))
-            car.override("", "PathMover", points=order, speed=speed)
+            car.override("", "PathMover", path=order, speed=speed)
             for path in ("Body", "Cabin"):
                 car.override(path, "MeshRenderer", material=sg.material_asset(CAR_COLOURS[n % len(CAR_COLOURS)]))
             cars.add(car)
@@ -931,7 +987,7 @@ def traffic():
         sz = (corners[0][1] + corners[1][1]) / 2
         walker = sg.PrefabUse("prefabs/people/walking_person.json", "Civilian%d" % k, (sx, CURB_H, sz),
                               (0, heading(corners[0], corners[1]), 0))
-        walker.override("", "PathMover", points=refs[1:] + refs[:1], speed=1.3)
+        walker.override("", "PathMover", path=refs[1:] + refs[:1], speed=1.3)
         skin, shirt, legs = WALKER_LOOKS[k]
         for path, mat in (("Hips/Spine/Chest/Torso", shirt), ("Hips/Pelvis", legs),
                           ("Hips/Spine/Chest/Neck/Head/Face", skin)):
@@ -968,7 +1024,7 @@ def building_named(name):
 
 
 def roof_of(b, dx=0.0, dz=0.0):
-    return (b["cx"] + dx, b["h"] + 0.25, b["cz"] + dz)
+    return (b["cx"] + dx, b["h"] + 0.05, b["cz"] + dz)
 
 
 def level_markers():
@@ -1113,14 +1169,15 @@ def pond_rect():
 
 def build():
     pond = pond_rect()
-    out = sg.Output(["prefabs/city", "textures/city"])
+    out = sg.Output(["prefabs/city", "textures/city", "meshes/city"])
     texture_files(out)
-    quarters = {q: sg.Obj("Quarter_" + q).comp(sg.static_batch_root()) for q in ("SW", "SE", "NW", "NE")}
+    quarters = {q: sg.Obj("Quarter_" + q).comp(sg.static_batch_root(200)) for q in ("SW", "SE", "NW", "NE")}
     for j in range(4):
         for i in range(4):
             rng = random.Random(1000 + i * 17 + j * 131)
             kind = BLOCK_KIND.get((i, j), "regular")
             g = quarters[quarter_of(i, j)].add(sg.Obj("Block_%d_%d" % (i, j)))
+            begin_mesh()
             if kind == "park":
                 park_block(g, i, j, rng, pond)
             elif kind == "police":
@@ -1138,8 +1195,9 @@ def build():
                 made = regular_block(g, i, j, rng)
                 add_ladder_to_some(g, made, i, j, rng)
                 furnish_pavement(g, i, j, rng)
-    st = streets(pond)
-    bd = backdrop(random.Random(77))
+            end_mesh(out, g, "block_%d_%d" % (i, j))
+    st = streets(pond, out)
+    bd = backdrop(random.Random(77), out)
     tr, car_count = traffic()
     mk, marker_names, problems = markers()
     if problems:
