@@ -35,6 +35,7 @@ class MeshBuilder:
         self.positions = []
         self.normals = []
         self.uvs = []
+        self.colors = []
         self.sub = {}  # material -> index list
         self.order = []
 
@@ -44,16 +45,17 @@ class MeshBuilder:
             self.order.append(material)
         return self.sub[material]
 
-    def quad(self, material, corners, normal, uvs):
+    def quad(self, material, corners, normal, uvs, color=(1, 1, 1, 1)):
         """corners and uvs in the order bottom-left, top-left, top-right, bottom-right seen from the front."""
         base = len(self.positions)
         for p, t in zip(corners, uvs):
             self.positions.append(tuple(p))
             self.normals.append(tuple(normal))
             self.uvs.append(tuple(t))
+            self.colors.append(tuple(color))
         self._indices(material).extend([base, base + 1, base + 2, base, base + 2, base + 3])
 
-    def box_face(self, material, lo, hi, face, v_top=None, u0=0.0, v0=0.0):
+    def box_face(self, material, lo, hi, face, v_top=None, u0=0.0, v0=0.0, tile=None, color=(1, 1, 1, 1)):
         """One face of the box lo..hi. Texture coordinates: u along the face's right axis in metres, v downwards
         from `v_top` (the height the texture's top row sits at; default the face's top) for side faces, and world
         X / -Z on the top face, each divided by the material's tile."""
@@ -68,7 +70,7 @@ class MeshBuilder:
         tl = [centre[i] - ru[i] + uv_[i] for i in range(3)]
         tr = [centre[i] + ru[i] + uv_[i] for i in range(3)]
         br = [centre[i] + ru[i] - uv_[i] for i in range(3)]
-        tu, tv = TILE.get(material, (1.0, 1.0))
+        tu, tv = tile or TILE.get(material, (1.0, 1.0))
 
         def along(p):
             return sum(p[i] * right[i] for i in range(3))
@@ -79,11 +81,12 @@ class MeshBuilder:
             top = v_top if v_top is not None else hi[1]
             return (along(p) / tu + u0, (top - p[1]) / tv + v0)
 
-        self.quad(material, [bl, tl, tr, br], n, [uvp(p) for p in (bl, tl, tr, br)])
+        self.quad(material, [bl, tl, tr, br], n, [uvp(p) for p in (bl, tl, tr, br)], color)
 
-    def box(self, material, lo, hi, faces=("south", "north", "east", "west", "top"), v_top=None):
+    def box(self, material, lo, hi, faces=("south", "north", "east", "west", "top"), v_top=None, tile=None,
+            color=(1, 1, 1, 1)):
         for f in faces:
-            self.box_face(material, lo, hi, f, v_top)
+            self.box_face(material, lo, hi, f, v_top, tile=tile, color=color)
 
     def empty(self):
         return not self.positions
@@ -92,8 +95,10 @@ class MeshBuilder:
         def flat(vs):
             return [round(x, 3) + 0.0 if round(x, 3) != 0 else 0 for v in vs for x in v]
 
-        doc = {"positions": flat(self.positions), "normals": flat(self.normals), "uvs": flat(self.uvs),
-               "submeshes": [self.sub[m] for m in self.order]}
+        doc = {"positions": flat(self.positions), "normals": flat(self.normals), "uvs": flat(self.uvs)}
+        if any(c != (1, 1, 1, 1) for c in self.colors):
+            doc["colors"] = ["#%02x%02x%02x" % tuple(int(round(x * 255)) for x in c[:3]) for c in self.colors]
+        doc["submeshes"] = [self.sub[m] for m in self.order]
         return json.dumps(doc, separators=(",", ":")) + "\n"
 
     def materials(self):

@@ -19,9 +19,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 LIT, UNLIT, TRANSPARENT, ADDITIVE = "lit", "unlit", "transparent", "additive"
 
 
-def m(color, shader=LIT, texture=None, smooth=None):
+def m(color, shader=LIT, texture=None, smooth=None, base=None):
+    """A material. base: a material with the same texture that draws this one, tinted per vertex, wherever the
+    generators bake or mesh (so variants cost no draw call of their own)."""
     c = list(color) + ([1.0] if len(color) == 3 else [])
-    return {"color": c, "shader": shader, "texture": texture, "smooth": smooth}
+    return {"color": c, "shader": shader, "texture": texture, "smooth": smooth, "base": base}
 
 
 MATERIALS = {
@@ -47,27 +49,30 @@ MATERIALS = {
     "lane_dash": m((1, 1, 1), TRANSPARENT, texture="textures/city/lane_dash.png"),
     "pavement": m((1, 1, 1), texture="textures/pavement.png"),
     "curb": m((0.62, 0.62, 0.62)),
-    "plaza": m((1.0, 0.96, 0.88), texture="textures/concrete.png"),
+    "plaza": m((1.0, 0.96, 0.88), texture="textures/concrete.png", base="concrete"),
+    "concrete": m((1, 1, 1), texture="textures/concrete.png"),
     "grass": m((1, 1, 1), texture="textures/grass.png"),
-    "ground": m((0.85, 0.9, 0.75), texture="textures/grass.png"),
-    "dirt": m((0.75, 0.62, 0.45), texture="textures/concrete.png"),
+    "ground": m((0.85, 0.9, 0.75), texture="textures/grass.png", base="grass"),
+    "dirt": m((0.75, 0.62, 0.45), texture="textures/concrete.png", base="concrete"),
     "water": m((0.85, 0.95, 1.0, 0.8), TRANSPARENT, texture="textures/water.png", smooth=0.9),
-    "pond_bed": m((0.5, 0.52, 0.45), texture="textures/concrete.png"),
+    "pond_bed": m((0.5, 0.52, 0.45), texture="textures/concrete.png", base="concrete"),
     # ---- building facades (metre-scaled on the city meshes: 13.6 m, four floors, a repeat)
     "facade_brick": m((1, 1, 1), texture="textures/facade_brick.png"),
     "facade_concrete": m((1, 1, 1), texture="textures/facade_concrete.png"),
     "facade_modern": m((1, 1, 1), texture="textures/facade_modern.png", smooth=0.5),
     "facade_office": m((1, 1, 1), texture="textures/facade_office.png", smooth=0.5),
     "facade_plaster": m((1, 1, 1), texture="textures/facade_plaster.png"),
-    "facade_rose": m((1.0, 0.8, 0.76), texture="textures/facade_plaster.png"),
-    "facade_sand": m((1.0, 0.9, 0.72), texture="textures/facade_concrete.png"),
-    "facade_teal": m((0.75, 0.95, 0.92), texture="textures/facade_office.png", smooth=0.5),
-    "facade_hospital": m((1, 1, 1), texture="textures/facade_concrete.png"),
-    "facade_police": m((0.82, 0.88, 1.0), texture="textures/facade_concrete.png"),
+    "facade_rose": m((1.0, 0.8, 0.76), texture="textures/facade_plaster.png", base="facade_plaster"),
+    "facade_sand": m((1.0, 0.9, 0.72), texture="textures/facade_concrete.png", base="facade_concrete"),
+    "facade_teal": m((0.75, 0.95, 0.92), texture="textures/facade_office.png", smooth=0.5, base="facade_office"),
+    "facade_hospital": m((1, 1, 1), texture="textures/facade_concrete.png", base="facade_concrete"),
+    "facade_police": m((0.82, 0.88, 1.0), texture="textures/facade_concrete.png", base="facade_concrete"),
     "shopfront_0": m((1, 1, 1), texture="textures/shopfront_0.png"),
     "shopfront_1": m((1, 1, 1), texture="textures/shopfront_1.png"),
-    "roof": m((1, 1, 1), texture="textures/roof.png"),
-    # ---- plain paints for props
+    "roof": m((0.86, 0.86, 0.88), texture="textures/concrete.png"),
+    # ---- plain paints for props; baked props draw with "props" and carry these colours per vertex
+    "props": m((1, 1, 1), smooth=0.3),
+    "props_glow": m((1, 1, 1), UNLIT),
     "paint_white": m((0.94, 0.94, 0.92)),
     "paint_grey": m((0.66, 0.68, 0.7)),
     "paint_sand": m((0.87, 0.76, 0.58)),
@@ -78,8 +83,9 @@ MATERIALS = {
     "lamp_light": m((1.0, 0.96, 0.78), UNLIT),
     "wood": m((0.62, 0.44, 0.27)),
     "tree_trunk": m((0.8, 0.7, 0.6), texture="textures/bark.png"),
-    "foliage": m((0.85, 1.0, 0.8), texture="textures/leaves.png"),
-    "foliage_light": m((1.0, 1.0, 0.75), texture="textures/leaves.png"),
+    "foliage": m((0.85, 1.0, 0.8), texture="textures/leaves.png", base="leaves"),
+    "foliage_light": m((1.0, 1.0, 0.75), texture="textures/leaves.png", base="leaves"),
+    "leaves": m((1, 1, 1), texture="textures/leaves.png"),
     "police_blue": m((0.16, 0.32, 0.68)),
     "hospital_red": m((0.86, 0.16, 0.15)),
     "sign_yellow": m((0.98, 0.8, 0.16)),
@@ -88,14 +94,14 @@ MATERIALS = {
     "construction": m((0.95, 0.62, 0.12)),
     "climb_grip": m((0.9, 0.3, 0.55)),
     # ---- vehicles
-    "car_red": m((0.8, 0.14, 0.12), texture="textures/car_paint.png", smooth=0.8),
-    "car_blue": m((0.16, 0.36, 0.76), texture="textures/car_paint.png", smooth=0.8),
-    "car_yellow": m((0.96, 0.76, 0.14), texture="textures/car_paint.png", smooth=0.8),
-    "car_white": m((0.94, 0.94, 0.94), texture="textures/car_paint.png", smooth=0.8),
-    "car_green": m((0.2, 0.56, 0.34), texture="textures/car_paint.png", smooth=0.8),
-    "car_black": m((0.14, 0.14, 0.16), texture="textures/car_paint.png", smooth=0.8),
-    "car_silver": m((0.72, 0.74, 0.77), texture="textures/car_paint.png", smooth=0.8),
-    "car_orange": m((0.95, 0.45, 0.1), texture="textures/car_paint.png", smooth=0.8),
+    "car_red": m((0.8, 0.14, 0.12), smooth=0.8),
+    "car_blue": m((0.16, 0.36, 0.76), smooth=0.8),
+    "car_yellow": m((0.96, 0.76, 0.14), smooth=0.8),
+    "car_white": m((0.94, 0.94, 0.94), smooth=0.8),
+    "car_green": m((0.2, 0.56, 0.34), smooth=0.8),
+    "car_black": m((0.14, 0.14, 0.16), smooth=0.8),
+    "car_silver": m((0.72, 0.74, 0.77), smooth=0.8),
+    "car_orange": m((0.95, 0.45, 0.1), smooth=0.8),
     "car_window": m((0.16, 0.22, 0.3), smooth=0.9),
     "tyre": m((0.09, 0.09, 0.1)),
     "chrome": m((0.8, 0.82, 0.85), smooth=0.9),
@@ -104,7 +110,7 @@ MATERIALS = {
     "siren_blue": m((0.2, 0.45, 1.0), UNLIT),
     "siren_red": m((1.0, 0.15, 0.1), UNLIT),
     "burnt": m((0.13, 0.11, 0.1)),
-    "fire_red": m((0.82, 0.1, 0.08), texture="textures/car_paint.png", smooth=0.8),
+    "fire_red": m((0.82, 0.1, 0.08), smooth=0.8),
     "jet_grey": m((0.56, 0.6, 0.65), smooth=0.6),
     # ---- people
     "skin_light": m((0.96, 0.8, 0.68)),
@@ -151,6 +157,19 @@ def material_json(name):
     if e["smooth"] is not None:
         j["smoothness"] = e["smooth"]
     return json.dumps(j, separators=(", ", ": ")) + "\n"
+
+
+def bake_target(name):
+    """(material, colour) that draws `name` inside a baked or generated mesh: plain lit colours as "props", plain
+    unlit ones as "props_glow", variants as their base; the colour goes on the vertices."""
+    e = MATERIALS[name]
+    c = e["color"]
+    if e["base"]:
+        b = MATERIALS[e["base"]]["color"]
+        return e["base"], [min(1.0, x / max(y, 1e-6)) for x, y in zip(c[:3], b[:3])] + [1.0]
+    if not e["texture"] and c[3] >= 1.0 and e["shader"] in (LIT, UNLIT):
+        return ("props" if e["shader"] == LIT else "props_glow"), list(c)
+    return name, [1.0, 1.0, 1.0, 1.0]
 
 
 def add_to(output):

@@ -272,6 +272,7 @@ class Obj:
         self.active = active
         self.components = list(components or [])
         self.children = []
+        self.keep = False  # kept by bake() even when it draws nothing and holds nothing (a marker)
 
     def add(self, child):
         """Appends a child and returns it."""
@@ -473,3 +474,116 @@ class Output:
 
 def count_objects(root):
     return sum(1 for _ in root.walk())
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# Baking: static groups of primitives become one mesh file made of parts (the renderer's "parts" meshes), so a
+# block's lamps, trees and benches draw as a handful of sub-meshes instead of one renderer each. Plain lit colours
+# share the material "props" and keep their colour as vertex colour; textured, unlit and blended materials keep
+# their own sub-mesh.
+
+BAKED = {}  # asset name -> mesh file text
+
+
+def _euler_matrix(rot):
+    px, py, pz = (math.radians(a) for a in rot)
+    cx, sx, cy, sy, cz, sz = math.cos(px), math.sin(px), math.cos(py), math.sin(py), math.cos(pz), math.sin(pz)
+    rx = [[1, 0, 0], [0, cx, -sx], [0, sx, cx]]
+    ry = [[cy, 0, sy], [0, 1, 0], [-sy, 0, cy]]
+    rz = [[cz, -sz, 0], [sz, cz, 0], [0, 0, 1]]
+
+    def mul(a, b):
+        return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+    return mul(ry, mul(rx, rz))
+
+
+def _matrix_euler(m):
+    """Inverse of _euler_matrix (yaw, pitch, roll applied roll first)."""
+    sx = max(-1.0, min(1.0, -m[1][2]))
+    x = math.asin(sx)
+    if abs(math.cos(x)) > 1e-6:
+        y = math.atan2(m[0][2], m[2][2])
+        z = math.atan2(m[1][0], m[1][1])
+    else:
+        y = math.atan2(-m[2][0], m[0][0])
+        z = 0.0
+    return tuple(math.degrees(a) for a in (x, y, z))
+
+
+def _mat_mul(a, b):
+    return [[sum(a[i][k] * b[k][j] for k in range(3)) for j in range(3)] for i in range(3)]
+
+
+def _mat_vec(m, v):
+    return tuple(sum(m[i][k] * v[k] for k in range(3)) for i in range(3))
+
+
+def _hex(c):
+    return "#%02x%02x%02x" % tuple(max(0, min(255, int(round(x * 255)))) for x in c[:3])
+
+
+def _droppable(o):
+    return isinstance(o, Obj) and o.active and not o.components and not o.children and not o.keep
+
+
+def bake(group, prefix, cast_shadows=True):
+    """Turns every active mesh renderer below `group` into a part of one mesh file and adds the object "Baked"
+    that draws it. Objects keep their colliders (and their transforms, so the colliders keep their size); objects
+    left with nothing are dropped. Returns the number of parts baked."""
+    from palette import bake_target
+
+    parts = []  # (submesh material, part json)
+
+    def visit(o, rot_m, pos):
+        if not isinstance(o, Obj) or not o.active:
+            return
+        lm = _euler_matrix(o.rot)
+        m = _mat_mul(rot_m, lm)
+        p = tuple(a + b for a, b in zip(pos, _mat_vec(rot_m, o.pos)))
+        keep = []
+        for c in o.components:
+            if c["type"] == "MeshRenderer" and c["mesh"].startswith("builtin:"):
+                mat, colour = bake_target(c["material"][len("materials/"):-len(".json")])
+                part = {"mesh": c["mesh"], "position": vec(p), "rotation": vec(_matrix_euler(m)),
+                        "scale": vec(o.scale)}
+                if colour[:3] != [1.0, 1.0, 1.0]:
+                    part["color"] = _hex(colour)
+                parts.append((material_name(mat), part))
+            else:
+                keep.append(c)
+        o.components = keep
+        if o.children and o.scale != (1, 1, 1):
+            raise ValueError("bake: %s is scaled and has children" % o.name)
+        for ch in o.children:
+            visit(ch, m, p)
+        o.children = [ch for ch in o.children if not _droppable(ch)]
+
+    for ch in group.children:
+        visit(ch, _euler_matrix((0, 0, 0)), (0.0, 0.0, 0.0))
+    group.children = [ch for ch in group.children if not _droppable(ch)]
+    if not parts:
+        return 0
+    order = []
+    for mat, _ in parts:
+        if mat not in order:
+            order.append(mat)
+    out = []
+    for mat, part in parts:
+        part["submesh"] = order.index(mat)
+        out.append(part)
+    text = json.dumps({"parts": [_clean(p) for p in out]}, separators=(",", ":")) + "\n"
+    name = "meshes/baked/%s.json" % prefix
+    if name in BAKED:
+        raise ValueError("bake: %s baked twice" % prefix)
+    BAKED[name] = text
+    b = Obj("Baked")
+    b.comp(mesh_renderer(name, [m for m in order], cast_shadows=cast_shadows))
+    group.children.insert(0, b)
+    return len(parts)
+
+
+def add_baked(output):
+    """Adds every baked mesh file to an Output."""
+    for name, text in sorted(BAKED.items()):
+        output.text(name, text)

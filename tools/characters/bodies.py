@@ -114,7 +114,7 @@ def humanoid(look, pose=None, ragdoll=False):
         if ragdoll:
             o.layer = sg.LAYER_RAGDOLL
             o.comp(sg.rigid_body(mass=5, kinematic=True),
-                   sg.box_collider(tuple(x * s for x in size), tuple(c * s for c in centre)))
+                   sg.box_collider(tuple(x * s for x in size), tuple(c * s for c in centre), trigger=True))
 
     hips = bone("Hips", None, (0, 0.95, 0))
     mesh(hips, "Pelvis", "box", (0.36 * b, 0.22, 0.22 * b), look.legs, (0, -0.02, 0))
@@ -174,6 +174,49 @@ POSE_STAND_GUARD = {"UpperArm.L": (0, 0, -6), "UpperArm.R": (0, 0, 6)}
 
 
 # ---------------------------------------------------------------------------------------------------------------
+# Clips
+
+# A wheel turning about its axle (its X axis) about three times a second: a car at town speed.
+WHEEL_SPIN = sg.clip("spin", 0.33, {"": {"rot": [[0, 0, 0, 0], [1, 360, 0, 0]]}}, loop=True)
+
+
+def _swing(bone, axis_deg, amp, phase=0.0):
+    """Keys of a bone swinging about X by +-amp degrees, starting at `phase` of the cycle."""
+    import math as _m
+
+    keys = []
+    for k in range(5):
+        t = k / 4
+        keys.append([t, axis_deg + amp * _m.sin(2 * _m.pi * (t + phase)), 0, 0])
+    return keys
+
+
+def run_clip(name="run", length=0.6):
+    """A running cycle for the humanoid skeleton (arms and legs swinging in opposition)."""
+    b = {
+        "Hips/UpperLeg.L": {"rot": _swing("L", 0, 40)}, "Hips/UpperLeg.R": {"rot": _swing("R", 0, 40, 0.5)},
+        "Hips/UpperLeg.L/LowerLeg.L": {"rot": _swing("L", 35, 30, 0.25)},
+        "Hips/UpperLeg.R/LowerLeg.R": {"rot": _swing("R", 35, 30, 0.75)},
+        "Hips/Spine/Chest/UpperArm.L": {"rot": _swing("L", 0, 45, 0.5)},
+        "Hips/Spine/Chest/UpperArm.R": {"rot": _swing("R", 0, 45)},
+        "Hips/Spine": {"rot": [[0, 12, 0, 0], [1, 12, 0, 0]]},
+    }
+    return sg.clip(name, length, b, loop=True)
+
+
+def got_shot_clip(hips_y=0.95, name="GotShot"):
+    """Hit, stagger back and fall on the back; holds the last pose."""
+    return sg.clip(name, 1.2, {
+        "Hips": {"pos": [[0, 0, hips_y, 0], [0.3, 0, hips_y, -0.15], [0.75, 0, 0.35, -0.6], [1, 0, 0.13, -0.9]],
+                 "rot": [[0, 0, 0, 0], [0.3, -12, 0, 0], [0.75, -60, 0, 0], [1, -90, 0, 0]]},
+        "Hips/Spine/Chest/UpperArm.L": {"rot": [[0, 0, 0, 0], [0.4, -60, 0, -20], [1, 0, 0, -40]]},
+        "Hips/Spine/Chest/UpperArm.R": {"rot": [[0, 0, 0, 0], [0.4, -60, 0, 20], [1, 0, 0, 50]]},
+        "Hips/UpperLeg.L": {"rot": [[0, 0, 0, 0], [0.6, -30, 0, 0], [1, -20, 0, 0]]},
+        "Hips/Spine/Chest/Neck/Head": {"rot": [[0, 0, 0, 0], [0.3, -25, 0, 0], [1, 0, 25, 0]]},
+    })
+
+
+# ---------------------------------------------------------------------------------------------------------------
 # Cars
 
 
@@ -210,7 +253,7 @@ def car_body(root, spec, wheels_spin=True):
     for nm, sx, sz in (("Wheel.FL", -1, 1), ("Wheel.FR", 1, 1), ("Wheel.RL", -1, -1), ("Wheel.RR", 1, -1)):
         w = root.add(sg.Obj(nm, (sx * (W / 2 - 0.12), spec.wheel_d / 2, sz * axle)))
         if wheels_spin:
-            w.comp(sg.clip_player())
+            w.comp(sg.clip_player([WHEEL_SPIN]))
         w.add(sg.part("Tyre", "cylinder", (spec.wheel_d, 0.24, spec.wheel_d), "tyre", (0, 0, 0), (0, 0, 90)))
         w.add(sg.part("Hub", "cylinder", (spec.wheel_d * 0.55, 0.26, spec.wheel_d * 0.55), "chrome", (0, 0, 0),
                       (0, 0, 90), cast_shadows=False))

@@ -37,7 +37,7 @@ sys.path.insert(0, os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
 import scenegen as sg  # noqa: E402
-from bodies import POSE_AIM, Look, hold_pistol, humanoid  # noqa: E402
+from bodies import POSE_AIM, WHEEL_SPIN, Look, got_shot_clip, hold_pistol, humanoid, run_clip  # noqa: E402
 
 ROBOT_BONES = ["Hips", "Spine", "Chest", "Neck", "Head", "UpperArm.L", "LowerArm.L", "Hand.L", "UpperArm.R",
                "LowerArm.R", "Hand.R", "UpperLeg.L", "LowerLeg.L", "Foot.L", "UpperLeg.R", "LowerLeg.R", "Foot.R"]
@@ -72,7 +72,8 @@ class Skeleton:
             return
         o = self.bones[bone]
         o.layer = sg.LAYER_RAGDOLL
-        o.comp(sg.rigid_body(mass=mass, kinematic=True), sg.box_collider(size, centre))
+        # Passive until a ragdoll starts: kinematic, and a trigger so it never shoves the hero's own capsule.
+        o.comp(sg.rigid_body(mass=mass, kinematic=True), sg.box_collider(size, centre, trigger=True))
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -136,7 +137,9 @@ def minigun(side, sx):
     t.add(sg.part("Housing", "cylinder", (0.2, 0.42, 0.2), "gun_metal", (0, 0, 0.08), (90, 0, 0)))
     t.add(sg.box("AmmoBox", (0.16, 0.18, 0.22), "robot", (sx * 0.16, -0.02, -0.02)))
     front = t.add(sg.Obj("FrontRotator", (0, 0, 0.3)))
-    front.comp(sg.clip_player())
+    # The barrels spin while the gun fires (the gameplay manager plays and stops this player).
+    front.comp(sg.clip_player([sg.clip("spin", 0.12, {"": {"rot": [[0, 0, 0, 0], [1, 0, 0, 360]]}}, loop=True)],
+                              play_automatically=False))
     front.add(sg.PrefabUse("prefabs/effects/muzzle_flash.json", "MuzzleFlash", (0, 0, 0.38), active=False))
     for k in range(6):
         a = k * math.pi / 3
@@ -213,7 +216,8 @@ def hero_children(hero, skel, dust_y=0.0, punch=(0.3, 1.5, 0.9), carry=(0, 1.25,
 
 def hero_object(capsule):
     hero = sg.Obj("Player", tag=sg.TAG_PLAYER, layer=sg.LAYER_DEFAULT)
-    hero.comp(capsule, sg.rigid_body(mass=3, drag=0, angular_drag=0.05, gravity=True), sg.animator())
+    hero.comp(capsule, sg.rigid_body(mass=3, drag=0, angular_drag=0.05, gravity=True, freeze_rotation=True),
+              sg.animator())
     return hero
 
 
@@ -343,7 +347,7 @@ def bike_body(root, mat="bike", wheel_clip=True):
     for nm, z in (("Wheel.F", 0.98), ("Wheel.R", -0.88)):
         w = root.add(sg.Obj(nm, (0, 0.34, z)))
         if wheel_clip:
-            w.comp(sg.clip_player())
+            w.comp(sg.clip_player([WHEEL_SPIN]))
         w.add(sg.part("Tyre", "cylinder", (0.68, 0.16, 0.68), "tyre", (0, 0, 0), (0, 0, 90)))
         w.add(sg.part("Rim", "cylinder", (0.46, 0.18, 0.46), mat, (0, 0, 0), (0, 0, 90), cast_shadows=False))
     ex = root.add(sg.Obj("Exhaust", (0.2, 0.42, -0.75)))
@@ -403,57 +407,113 @@ def bike_wreck():
 # the first form fold away while the second form's parts unfold), and sparks so the change always shows movement.
 
 RIG_LENGTH = 2.0
-# Poses of the folded states: the robot crouched into a ball, the lion and the bike as the robot unfolds from them.
-ROBOT_FOLDED = {"Hips": (0, 0, 0), "Spine": (40, 0, 0), "Chest": (30, 0, 0), "UpperArm.L": (-90, 0, -30),
-                "UpperArm.R": (-90, 0, 30), "LowerArm.L": (-100, 0, 0), "LowerArm.R": (-100, 0, 0),
-                "UpperLeg.L": (-110, 0, 0), "UpperLeg.R": (-110, 0, 0), "LowerLeg.L": (140, 0, 0),
-                "LowerLeg.R": (140, 0, 0)}
+# Poses of the folded states: the robot crouched into a ball, as it unfolds out of the animal or the bike.
+ROBOT_FOLDED = {"Spine": (40, 0, 0), "Chest": (30, 0, 0), "UpperArm.L": (-90, 0, -30), "UpperArm.R": (-90, 0, 30),
+                "LowerArm.L": (-100, 0, 0), "LowerArm.R": (-100, 0, 0), "UpperLeg.L": (-110, 0, 0),
+                "UpperLeg.R": (-110, 0, 0), "LowerLeg.L": (140, 0, 0), "LowerLeg.R": (140, 0, 0)}
 
 
-def rig(name, parts, clip_name):
+def _mesh_parts(root, under):
+    """(path below root, object) of every drawn part below the child `under` of root."""
+    out = []
+
+    def visit(o, path):
+        for c in o.children:
+            if not isinstance(c, sg.Obj):
+                continue
+            p = path + "/" + c.name if path else c.name
+            if any(k["type"] == "MeshRenderer" for k in c.components):
+                out.append((p, c))
+            visit(c, p)
+
+    start = next(c for c in root.children if c.name == under)
+    visit(start, under)
+    return out
+
+
+def _bones_of(root, under, names):
+    out = []
+
+    def visit(o, path):
+        for c in o.children:
+            if isinstance(c, sg.Obj) and c.name in names:
+                p = path + "/" + c.name
+                out.append((p, c))
+                visit(c, p)
+
+    start = next(c for c in root.children if c.name == under)
+    visit(start, under)
+    return out
+
+
+def swirl_clip(name, root, leaving, arriving, folded_bones, length=RIG_LENGTH):
+    """The transformation: the leaving form's parts fly apart and sink away while the arriving form's parts come
+    up out of the swirl to their places, and the arriving form's folded bones unfold. Paths are below `root`."""
+    rng = random.Random(name)
+    bones = {}
+    for path, o in _mesh_parts(root, leaving):
+        x, y, z = o.pos
+        out = (rng.uniform(-1.2, 1.2), rng.uniform(0.3, 1.4), rng.uniform(-1.2, 1.2))
+        spin = (rng.uniform(-200, 200), rng.uniform(-200, 200), rng.uniform(-200, 200))
+        r = o.rot
+        bones[path] = {
+            "pos": [[0, x, y, z], [0.45, x + out[0], y + out[1], z + out[2]],
+                    [0.75, x + out[0] * 1.4, y - 3.5, z + out[2] * 1.4]],
+            "rot": [[0, r[0], r[1], r[2]], [0.75, r[0] + spin[0], r[1] + spin[1], r[2] + spin[2]]]}
+    for path, o in _mesh_parts(root, arriving):
+        x, y, z = o.pos
+        out = (rng.uniform(-1.2, 1.2), rng.uniform(0.3, 1.4), rng.uniform(-1.2, 1.2))
+        spin = (rng.uniform(-200, 200), rng.uniform(-200, 200), rng.uniform(-200, 200))
+        r = o.rot
+        bones[path] = {
+            "pos": [[0, x + out[0] * 1.4, y - 3.5, z + out[2] * 1.4], [0.3, x + out[0] * 1.4, y - 3.5, z + out[2] * 1.4],
+                    [0.6, x + out[0], y + out[1], z + out[2]], [1, x, y, z]],
+            "rot": [[0.3, r[0] + spin[0], r[1] + spin[1], r[2] + spin[2]], [1, r[0], r[1], r[2]]]}
+    for path, o in _bones_of(root, arriving, set(folded_bones)):
+        f = o.rot
+        bones[path] = {"rot": [[0, f[0], f[1], f[2]], [0.55, f[0], f[1], f[2]], [1, 0, 0, 0]]}
+    return sg.clip(name, length, bones)
+
+
+def rig(name, parts, leaving, arriving, folded=()):
     root = sg.Obj(name, active=False)
-    root.comp(sg.clip_player())
     for p in parts:
         root.add(p)
+    root.comp(sg.clip_player([swirl_clip("transform", root, leaving, arriving, folded)], wrap_mode=1))
     fx = root.add(sg.Obj("Sparks", (0, 1.0, 0)))
     fx.comp(sg.particles(160, 0.5, 4, 0.08, (0.6, 0.9, 1.0, 1), gravity=0.5, shape="sphere", looping=True))
     glow = root.add(sg.Obj("Glow", (0, 1.0, 0)))
     glow.comp(sg.particles(30, 0.8, 0.6, 1.2, (0.45, 0.8, 1.0, 0.35), shape="sphere", looping=True, grow=1.6))
-    RIG_CLIPS[name] = clip_name
     return root
 
 
-RIG_CLIPS = {}
-
-
-def form_part(name, skel, pos=(0, 0, 0), rot=(0, 0, 0), active=True, scale=(1, 1, 1)):
-    g = sg.Obj(name, pos, rot, scale, active=active)
+def form_part(name, skel):
+    g = sg.Obj(name)
     g.add(skel.bones["Hips"])
     return g
 
 
-def rigs():
-    out = {}
-    lion_s = lion_skeleton(ragdoll=False)
-    robot_s = robot_skeleton(ragdoll=False, pose=ROBOT_FOLDED)
-    out["transform_lion_to_robot"] = rig("TransformCrocoToRobot", [
-        form_part("LionForm", lion_s), form_part("RobotForm", robot_s, (0, -0.35, 0), scale=(0.6, 0.6, 0.6))],
-        "anim/rig_lion_to_robot.json")
-    lion_s = lion_skeleton(ragdoll=False)
-    robot_s = robot_skeleton(ragdoll=False)
-    out["transform_robot_to_lion"] = rig("TransformRobotToCroco", [
-        form_part("RobotForm", robot_s), form_part("LionForm", lion_s, (0, 0, 0), scale=(0.4, 0.4, 0.4))],
-        "anim/rig_robot_to_lion.json")
-    robot_s = robot_skeleton(ragdoll=False)
-    bk = sg.Obj("BikeForm", scale=(0.4, 0.4, 0.4))
-    bike_body(bk, wheel_clip=False)
-    out["transform_robot_to_bike"] = rig("RobotLionToBikeAnim", [form_part("RobotForm", robot_s), bk],
-                                         "anim/rig_robot_to_bike.json")
-    robot_s = robot_skeleton(ragdoll=False, pose=ROBOT_FOLDED)
+def bike_form():
     bk = sg.Obj("BikeForm")
     bike_body(bk, wheel_clip=False)
+    return bk
+
+
+def rigs():
+    """The four transformation rigs the gameplay manager shows during a form change (about two seconds each)."""
+    out = {}
+    folded = list(ROBOT_FOLDED)
+    out["transform_lion_to_robot"] = rig("TransformCrocoToRobot", [
+        form_part("LionForm", lion_skeleton(ragdoll=False)),
+        form_part("RobotForm", robot_skeleton(ragdoll=False, pose=ROBOT_FOLDED))], "LionForm", "RobotForm", folded)
+    out["transform_robot_to_lion"] = rig("TransformRobotToCroco", [
+        form_part("RobotForm", robot_skeleton(ragdoll=False)), form_part("LionForm", lion_skeleton(ragdoll=False))],
+        "RobotForm", "LionForm")
+    out["transform_robot_to_bike"] = rig("RobotLionToBikeAnim", [
+        form_part("RobotForm", robot_skeleton(ragdoll=False)), bike_form()], "RobotForm", "BikeForm")
     out["transform_bike_to_robot"] = rig("BikeToRobotLionAnim", [
-        bk, form_part("RobotForm", robot_s, (0, -0.35, 0), scale=(0.6, 0.6, 0.6))], "anim/rig_bike_to_robot.json")
+        bike_form(), form_part("RobotForm", robot_skeleton(ragdoll=False, pose=ROBOT_FOLDED))], "BikeForm",
+        "RobotForm", folded)
     return out
 
 
@@ -470,15 +530,16 @@ def robot_jet_pair():
     root.add(jet)
     robot_s = robot_skeleton(ragdoll=False, pose=ROBOT_FOLDED)
     rt = root.add(sg.Obj("RoboTransform", pts[-1], (0, 64, 0), active=False))
-    rt.comp(sg.clip_player())
     rt.add(form_part("RobotForm", robot_s))
     shell = rt.add(sg.Obj("JetShell"))
     shell.add(sg.box("Wing.L", (4.5, 0.15, 2.6), "jet_grey", (-2.6, 1.2, -0.6), (0, 0, 35)))
     shell.add(sg.box("Wing.R", (4.5, 0.15, 2.6), "jet_grey", (2.6, 1.2, -0.6), (0, 0, -35)))
     shell.add(sg.part("Nose", "sphere", (1.0, 1.0, 2.2), "jet_grey", (0, 2.3, 0.6)))
-    shell.add(sg.Obj("Sparks", (0, 1.2, 0)).comp(sg.particles(160, 0.5, 4, 0.08, (0.6, 0.9, 1.0, 1), gravity=0.5,
-                                                                 shape="sphere")))
-    RIG_CLIPS["RoboTransform"] = "anim/rig_jet_to_robot.json"
+    shell.add(sg.part("Tail", "box", (0.2, 1.6, 1.4), "jet_grey", (0, 1.4, -1.4)))
+    rt.comp(sg.clip_player([swirl_clip("transform", rt, "JetShell", "RobotForm", list(ROBOT_FOLDED), 2.5)],
+                           wrap_mode=1))
+    rt.add(sg.Obj("Sparks", (0, 1.2, 0)).comp(sg.particles(160, 0.5, 4, 0.08, (0.6, 0.9, 1.0, 1), gravity=0.5,
+                                                              shape="sphere")))
     return root
 
 
@@ -486,8 +547,11 @@ def cutscene_car_flight():
     """A parked car, the same car lifting (animated) and the car flying away."""
     root = sg.Obj("CarFlight")
     root.add(sg.PrefabUse("prefabs/vehicles/sedan.json", "CarDummy"))
-    anim = sg.PrefabUse("prefabs/vehicles/sedan.json", "CarAnimated", active=False)
-    root.add(anim)
+    # The lifting car: a copy of the parked one that rises, tilts back and spins its wheels.
+    anim = root.add(sg.Obj("CarAnimated", active=False))
+    anim.add(sg.PrefabUse("prefabs/vehicles/sedan.json", "Car"))
+    anim.comp(sg.clip_player([sg.clip("lift", 1.5, {"Car": {"pos": [[0, 0, 0, 0], [1, 0, 1.0, 0]],
+                                                            "rot": [[0, 0, 0, 0], [1, -12, 0, 0]]}})], wrap_mode=4))
     fly = sg.PrefabUse("prefabs/vehicles/sports_car.json", "CarFlying", (0, 1.0, 0), active=False)
     path = root.add(sg.Obj("FlightPath"))
     for k, p in enumerate(((0, 6, 20), (0, 20, 60), (0, 40, 120))):
@@ -503,8 +567,9 @@ def cutscene_car_robot():
     root.add(sg.PrefabUse("prefabs/vehicles/sedan.json", "CarDummy"))
     robot_s = robot_skeleton(ragdoll=False, pose=ROBOT_FOLDED)
     ra = root.add(sg.Obj("RoboAnimated", active=False))
-    ra.comp(sg.clip_player())
     ra.add(form_part("RobotForm", robot_s))
+    ra.comp(sg.clip_player([swirl_clip("unfold", ra, "RobotForm", "RobotForm", list(ROBOT_FOLDED), 2.0)],
+                           wrap_mode=1))
     ra.add(sg.Obj("Sparks", (0, 1.0, 0)).comp(sg.particles(160, 0.5, 4, 0.08, (0.6, 0.9, 1.0, 1), gravity=0.5,
                                                               shape="sphere")))
     return root
@@ -516,8 +581,8 @@ def cutscene_car_robot():
 
 def enemy_root(name, height, radius):
     root = sg.Obj(name, tag=sg.TAG_ENEMY)
-    root.comp(sg.capsule_collider(radius, height, (0, height / 2, 0)), sg.rigid_body(mass=70, angular_drag=0.05),
-              sg.animator())
+    root.comp(sg.capsule_collider(radius, height, (0, height / 2, 0)),
+              sg.rigid_body(mass=70, angular_drag=0.05, freeze_rotation=True), sg.animator())
     root.add(sg.Obj("AimPoint", (0, height * 0.72, 0)))
     return root
 
@@ -532,6 +597,8 @@ def criminal(name="Criminal", rifle_in_hand=False, shirt="criminal_black", legs=
     look = Look("skin_mid", shirt, legs, "cloth_dark", hat="criminal_red")
     hips, bones = humanoid(look, POSE_AIM)
     root.add(hips)
+    # The raid and trios scenes run the dummies off ("run") and drop the shot ones ("GotShot").
+    root.comp(sg.clip_player([run_clip(), got_shot_clip()], play_automatically=False))
     bones["Head"].add(sg.box("Mask", (0.225, 0.08, 0.06), "criminal_black", (0, 0.12, 0.1)))
     if rifle_in_hand:
         rifle("Rifle", bones["Hand.R"], (0, -0.08, 0.02), (0, 0, 0), True).add(sg.Obj("Muzzle", (0, 0.02, 0.76)))

@@ -26,8 +26,8 @@ sys.path.insert(0, os.path.dirname(HERE))
 sys.path.insert(0, HERE)
 
 import scenegen as sg  # noqa: E402
-from bodies import (POSE_LYING_LIMBS, POSE_STAND_GUARD, POSE_WALK, Look, euler_for, hold_pistol,  # noqa: E402
-                    humanoid)
+from bodies import (POSE_LYING_LIMBS, POSE_STAND_GUARD, POSE_WALK, Look, euler_for, got_shot_clip,  # noqa: E402
+                    hold_pistol, humanoid, run_clip)
 
 
 def person(name, look, pose=None, walking=False, lying=False, carried=False, body=True):
@@ -52,6 +52,9 @@ def person(name, look, pose=None, walking=False, lying=False, carried=False, bod
         hips.pos = (0, 0, 0)
     root.add(hips)
     root.comp(sg.animator())
+    if not lying and not carried:
+        # Scripted scenes play these by name: "GotShot" (the officer, the trios' victim) and "run".
+        root.comp(sg.clip_player([got_shot_clip(0.95 * look.height / 1.75), run_clip()], play_automatically=False))
     if body and not carried:
         if lying:
             root.comp(sg.capsule_collider(0.25, 1.7, (0, 0.2, -0.35), direction=2))

@@ -141,25 +141,42 @@ def jet():
     return root
 
 
+def build(kind, paint=None):
+    """A vehicle by its file name (sedan, traffic_car, sports_car, van, sedan_wrecked, ambulance, fire_engine,
+    police_car, jet); paint repaints the cars that take a paint."""
+    if kind == "sedan":
+        return car("Sedan", sedan_spec(paint or "car_silver"))
+    if kind == "traffic_car":
+        return car("TrafficCar", sedan_spec(paint or "car_red"), moving=True, stop_trigger=True)
+    if kind == "sports_car":
+        return car("SportsCar", CarSpec(length=4.4, width=1.9, body_h=0.55, cabin_h=0.45, cabin_len=1.7,
+                                        cabin_back=0.75, clearance=0.2, wheel_d=0.66, paint=paint or "car_yellow"),
+                   moving=True, speed=22)
+    if kind == "van":
+        return car("Van", CarSpec(length=4.9, width=1.95, body_h=0.9, cabin_h=0.95, cabin_len=3.6, cabin_back=0.1,
+                                  clearance=0.32, wheel_d=0.7, paint=paint or "car_blue", box_cabin=True),
+                   moving=True, speed=8)
+    return {"sedan_wrecked": wrecked, "ambulance": ambulance, "fire_engine": fire_engine, "police_car": police_car,
+            "jet": jet}[kind]()
+
+
+def parked(kind, paint=None):
+    """A vehicle that stands still for good: its collider and its pieces only (the city bakes them)."""
+    root = build(kind, paint)
+    for _, o in root.walk():
+        if isinstance(o, sg.Obj):
+            o.components = [c for c in o.components if c["type"] in ("MeshRenderer", "BoxCollider")]
+    root.children = [c for c in root.children if c.name != "StopTrigger"]
+    return root
+
+
+KINDS = ["sedan", "traffic_car", "sports_car", "van", "sedan_wrecked", "ambulance", "fire_engine", "police_car", "jet"]
+
+
 def main():
     out = sg.Output(["prefabs/vehicles"])
-    items = {
-        "sedan": car("Sedan", sedan_spec("car_silver")),
-        "traffic_car": car("TrafficCar", sedan_spec("car_red"), moving=True, stop_trigger=True),
-        "sports_car": car("SportsCar", CarSpec(length=4.4, width=1.9, body_h=0.55, cabin_h=0.45, cabin_len=1.7,
-                                               cabin_back=0.75, clearance=0.2, wheel_d=0.66, paint="car_yellow"),
-                          moving=True, speed=22),
-        "van": car("Van", CarSpec(length=4.9, width=1.95, body_h=0.9, cabin_h=0.95, cabin_len=3.6, cabin_back=0.1,
-                                  clearance=0.32, wheel_d=0.7, paint="car_blue", box_cabin=True), moving=True,
-                   speed=8),
-        "sedan_wrecked": wrecked(),
-        "ambulance": ambulance(),
-        "fire_engine": fire_engine(),
-        "police_car": police_car(),
-        "jet": jet(),
-    }
-    for file, root in items.items():
-        out.prefab("prefabs/vehicles/%s.json" % file, root)
+    for kind in KINDS:
+        out.prefab("prefabs/vehicles/%s.json" % kind, build(kind))
     return out.finish()
 
 

@@ -22,7 +22,9 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.dirname(HERE))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(os.path.dirname(HERE), "characters"))
 
+import gen_vehicles  # noqa: E402
 import meshgen  # noqa: E402
 import scenegen as sg  # noqa: E402
 from layout import (BLOCK_KIND, CROSSING_D, CROSSING_GAP, CURB_H, FACE_YAW, FLOOR_H, LANE_W, LINES,  # noqa: E402
@@ -43,30 +45,40 @@ for _m, _t in (("roof", 8.0), ("pavement", 3.0), ("grass", 6.0), ("ground", 8.0)
                ("plaza", 4.0), ("water", 6.0), ("pond_bed", 6.0), ("dirt", 6.0)):
     meshgen.set_tile(_m, _t, _t)
 
-# The surfaces of the piece being built (a block, the streets, the backdrop) go into one mesh.
-_MB = [None]
+# The surfaces of the piece being built (a block, the streets, the backdrop) go into two meshes: what stands up
+# and casts shadows (facades, roofs), and the ground that only receives them.
+GROUND_MATS = {"pavement", "curb", "grass", "ground", "plaza", "dirt", "asphalt", "water", "pond_bed"}
+_MB = [None, None]
 
 
 def surf(x0, x1, y0, y1, z0, z1, mat, faces=("south", "north", "east", "west", "top"), v_top=None):
     """Box faces drawn as part of the current piece's mesh (no object of their own)."""
-    _MB[0].box(sg.material_name(mat), (min(x0, x1), y0, min(z0, z1)), (max(x0, x1), y1, max(z0, z1)), faces, v_top)
+    mb = _MB[1] if mat in GROUND_MATS else _MB[0]
+    # Variants draw as their base material tinted per vertex, keeping their own texture scale.
+    from palette import bake_target
+
+    target, colour = bake_target(sg.material_name(mat))
+    tile = meshgen.TILE.get(mat, meshgen.TILE.get(target, (1.0, 1.0)))
+    mb.box(sg.material_name(target), (min(x0, x1), y0, min(z0, z1)), (max(x0, x1), y1, max(z0, z1)), faces, v_top,
+           tile=tile, color=colour)
 
 
 def begin_mesh():
-    _MB[0] = meshgen.MeshBuilder()
+    _MB[0], _MB[1] = meshgen.MeshBuilder(), meshgen.MeshBuilder()
 
 
-def end_mesh(out, parent, file, name="Surfaces"):
-    """Writes the current piece's mesh and adds the object that draws it."""
-    mb = _MB[0]
-    _MB[0] = None
-    if mb.empty():
-        return
-    rel = "meshes/city/%s.json" % file
-    out.text(rel, mb.to_json())
-    o = sg.Obj(name)
-    o.comp(sg.mesh_renderer(rel, mb.materials()))
-    parent.children.insert(0, o)
+def end_mesh(out, parent, file):
+    """Writes the current piece's meshes, adds the objects that draw them, and bakes the piece's props."""
+    for mb, suffix, name, cast in ((_MB[1], "_ground", "Ground", False), (_MB[0], "", "Surfaces", True)):
+        if mb.empty():
+            continue
+        rel = "meshes/city/%s%s.json" % (file, suffix)
+        out.text(rel, mb.to_json())
+        o = sg.Obj(name)
+        o.comp(sg.mesh_renderer(rel, mb.materials(), cast_shadows=cast))
+        parent.children.insert(0, o)
+    _MB[0] = _MB[1] = None
+    sg.bake(parent, file, cast_shadows=file != "streets")
 
 WORLD_EDGE = 300.0
 BOUNDARY = 240.0
@@ -174,7 +186,7 @@ def road_piece(name, along_x, line, lo, hi, marks=True):
 
 
 def streets(pond, out):
-    root = sg.Obj("Streets").comp(sg.static_batch_root(400))
+    root = sg.Obj("Streets")
     begin_mesh()
     # Ground: one slab with a hole for the pond, three metres deep so the basin has walls.
     ground = root.add(sg.Obj("Ground"))
@@ -184,6 +196,10 @@ def streets(pond, out):
                   ("Ground.E", (px1, E, pz0, pz1))):
         ground.add(collider_only(nm, ((b[0] + b[1]) / 2, -1.5, (b[2] + b[3]) / 2), (b[1] - b[0], 3.0, b[3] - b[2]),
                                  tag=sg.TAG_ENV))
+        surf(b[0], b[1], -3.0, -0.005, b[2], b[3], "ground", ("top",))
+    # Beyond the world's edge the ground runs on into the fog, so the horizon is never the bare sky.
+    far = 3000.0
+    for b in ((-far, far, -far, -E), (-far, far, E, far), (-far, -E, -E, E), (E, far, -E, E)):
         surf(b[0], b[1], -3.0, -0.005, b[2], b[3], "ground", ("top",))
     spans, stubs = segment_spans()
     h = ROAD_W / 2
@@ -433,13 +449,12 @@ def pavement(g, i, j, inner_mat=None):
     return p
 
 
-def parked(name, prefab, x, z, yaw, material=None, y=ROAD_TOP):
-    u = sg.PrefabUse("prefabs/vehicles/%s.json" % prefab, name, (x, y, z), (0, yaw, 0))
-    if material:
-        for path in ("Body", "Cabin"):
-            u.override(path, "MeshRenderer", material=sg.material_asset(material))
+def parked(name, kind, x, z, yaw, paint=None, y=ROAD_TOP):
+    """A parked vehicle, built in place so that the block bakes it with everything else."""
+    car = gen_vehicles.parked(kind, paint)
+    car.name, car.pos, car.rot = name, (x, y, z), (0, yaw, 0)
     SOLIDS.append((x - 1.2, x + 1.2, z - 1.2, z + 1.2, 0.0, 1.5))
-    return u
+    return car
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -472,7 +487,8 @@ def park_block(g, i, j, rng, pond):
     surf(px0, px1, bed, CURB_H, pz1, pz1 + e, "pond_bed", ("south",))
     surf(px0, px1, surface - 0.02, surface, pz0, pz1, "water", ("top",))
     # The surface object marks the water line for anyone who needs it (the swim volume's top is the same height).
-    pondg.add(sg.Obj("Water", (( px0 + px1) / 2, surface, (pz0 + pz1) / 2)))
+    water_line = pondg.add(sg.Obj("Water", ((px0 + px1) / 2, surface, (pz0 + pz1) / 2)))
+    water_line.keep = True
     for k in range(4):
         top = bed + (k + 1) * (surface + 0.2 - bed) / 4
         pondg.add(bbox("Step%d" % k, px0, px0 + 1.2 * (4 - k), bed, top, pz0 + 3, pz0 + 7, "plaza", collider=True,
@@ -800,10 +816,12 @@ def plaza_block(g, i, j, rng):
     pl = g.add(sg.Obj("Plaza"))
     surf(x0, x1, CURB_H, CURB_H + 0.01, z0, z1, "plaza", ("top",))
     f = pl.add(sg.Obj("Fountain", (cx, CURB_H, cz)))
-    f.add(sg.part("Basin", "cylinder", (10, 0.7, 10), "paint_white", (0, 0.35, 0), collider="box", tag=sg.TAG_ENV))
-    f.add(sg.part("Water", "cylinder", (9.2, 0.05, 9.2), "water", (0, 0.66, 0), cast_shadows=False))
+    f.add(sg.part("Basin", "cylinder", (10, 0.6, 10), "paint_white", (0, 0.3, 0), collider="box", tag=sg.TAG_ENV))
+    f.add(sg.part("Water", "cylinder", (9.0, 0.04, 9.0), "water", (0, 0.62, 0), cast_shadows=False))
     f.add(sg.part("Column", "cylinder", (1.0, 3.2, 1.0), "paint_white", (0, 1.6, 0), collider="box"))
     f.add(sg.part("Bowl", "cylinder", (3.0, 0.4, 3.0), "paint_white", (0, 3.2, 0)))
+    f.add(sg.Obj("Spray", (0, 3.5, 0), (-90, 0, 0)).comp(sg.particles(60, 1.2, 3.5, 0.25, (0.85, 0.93, 1.0, 0.6),
+                                                                        gravity=0.6, cone_angle=20, additive=False)))
     SOLIDS.append((cx - 5, cx + 5, cz - 5, cz + 5, 0.0, 3.4))
     # Low walls with ledges at two corners, for cover in a fight and for climbing.
     for k, (wx, wz, yaw) in enumerate(((x0 + 10, z0 + 10, 0), (x1 - 10, z1 - 10, 180), (x0 + 10, z1 - 10, 90),
@@ -831,7 +849,7 @@ def plaza_block(g, i, j, rng):
 
 
 def backdrop(rng, out):
-    root = sg.Obj("Backdrop").comp(sg.static_batch_root(400))
+    root = sg.Obj("Backdrop")
     begin_mesh()
     h = ROAD_W / 2
     spans_ns = [(-230.0, LINES[0] - h - PAVE_W)] + [(LINES[k] + h + PAVE_W, LINES[k + 1] - h - PAVE_W)
@@ -1169,9 +1187,9 @@ def pond_rect():
 
 def build():
     pond = pond_rect()
-    out = sg.Output(["prefabs/city", "textures/city", "meshes/city"])
+    out = sg.Output(["prefabs/city", "textures/city", "meshes/city", "meshes/baked"])
     texture_files(out)
-    quarters = {q: sg.Obj("Quarter_" + q).comp(sg.static_batch_root(200)) for q in ("SW", "SE", "NW", "NE")}
+    quarters = {q: sg.Obj("Quarter_" + q) for q in ("SW", "SE", "NW", "NE")}
     for j in range(4):
         for i in range(4):
             rng = random.Random(1000 + i * 17 + j * 131)
@@ -1206,16 +1224,21 @@ def build():
         raise SystemExit(1)
 
     district = sg.Obj("District")
+    district.comp(sg.render_settings())
     district.add(sun())
-    pieces = [("streets", st), ("quarter_sw", quarters["SW"]), ("quarter_se", quarters["SE"]),
-              ("quarter_nw", quarters["NW"]), ("quarter_ne", quarters["NE"]), ("backdrop", bd), ("traffic", tr),
-              ("markers", mk)]
+    # Everything that never moves sits under one static batch root: the renderer merges it by material into a
+    # few large meshes (one map cell holds the whole district; the ring of backdrop buildings spills into the next).
+    static = district.add(sg.Obj("Static").comp(sg.static_batch_root(400)))
+    pieces = [("streets", st, static), ("quarter_sw", quarters["SW"], static), ("quarter_se", quarters["SE"], static),
+              ("quarter_nw", quarters["NW"], static), ("quarter_ne", quarters["NE"], static),
+              ("backdrop", bd, static), ("traffic", tr, district), ("markers", mk, district)]
     counts = {}
-    for file, root in pieces:
+    for file, root, parent in pieces:
         out.prefab("prefabs/city/%s.json" % file, root)
-        district.add(sg.PrefabUse("prefabs/city/%s.json" % file, root.name))
+        parent.add(sg.PrefabUse("prefabs/city/%s.json" % file, root.name))
         counts[file] = sg.count_objects(root)
     out.prefab("prefabs/city/district.json", district)
+    sg.add_baked(out)
     out.prefab("prefabs/city/cutscene_camera.json", cutscene_camera())
     return out, counts, marker_names, car_count
 

@@ -191,7 +191,8 @@ TEST(ContentPrefabs, DistrictHasTheNamesTagsAndLayersTheGameLooksFor)
         }
 
     EXPECT_GT(d.countTagged("Envirenment"), 200);
-    EXPECT_GE(d.countWith("StaticBatchRoot"), 5);
+    EXPECT_EQ(d.countWith("StaticBatchRoot"), 1);
+    EXPECT_TRUE(d.has(d.first("Static"), "StaticBatchRoot"));
     EXPECT_TRUE(d.has(d.first("Sun"), "Light"));
 
     // Traffic: cars on paths, each with the volume it stops for.
@@ -262,9 +263,10 @@ TEST(ContentPrefabs, WaterTriggerIsATriggerWhoseTopIsTheSurface)
     EXPECT_EQ(fieldOf(water, "BoxCollider", "isTrigger"), mf::Json(true));
     mf::GameObject* surface = w.scene().find("Water");
     ASSERT_NE(surface, nullptr);
-    // The collider is a unit box scaled by the object: its top is position + scale / 2.
+    // The collider is a unit box scaled by the object: its top is position + scale / 2; the Water object sits on
+    // the surface.
     float top = water->transform().position().y + water->transform().lossyScale().y / 2;
-    float surfaceTop = surface->transform().position().y + surface->transform().lossyScale().y / 2;
+    float surfaceTop = surface->transform().position().y;
     EXPECT_NEAR(top, surfaceTop, 0.01f);
 }
 
