@@ -19,18 +19,19 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 LIT, UNLIT, TRANSPARENT, ADDITIVE = "lit", "unlit", "transparent", "additive"
 
 
-def m(color, shader=LIT, texture=None, smooth=None, base=None):
+def m(color, shader=LIT, texture=None, smooth=None, base=None, tiling=None):
     """A material. base: a material with the same texture that draws this one, tinted per vertex, wherever the
     generators bake or mesh (so variants cost no draw call of their own)."""
     c = list(color) + ([1.0] if len(color) == 3 else [])
-    return {"color": c, "shader": shader, "texture": texture, "smooth": smooth, "base": base}
+    return {"color": c, "shader": shader, "texture": texture, "smooth": smooth, "base": base, "tiling": tiling}
 
 
 MATERIALS = {
     # ---- skins: the gameplay manager swaps these textures for the chosen robot (index 0 is the default skin)
-    "robot": m((1, 1, 1), texture="textures/robot_0.png", smooth=0.5),
-    "bike": m((1, 1, 1), texture="textures/bike_0.png", smooth=0.5),
-    "lion_body": m((1, 1, 1), texture="textures/animal_body_0.png", smooth=0.4),
+    # A box face shows half the skin texture each way, so the plates and stripes read at the size of a limb.
+    "robot": m((1, 1, 1), texture="textures/robot_0.png", smooth=0.5, tiling=(0.5, 0.5)),
+    "bike": m((1, 1, 1), texture="textures/bike_0.png", smooth=0.5, tiling=(0.5, 0.5)),
+    "lion_body": m((1, 1, 1), texture="textures/animal_body_0.png", smooth=0.4, tiling=(0.5, 0.5)),
     "lion_mane": m((1, 1, 1), texture="textures/animal_mane_0.png"),
     # ---- robot parts that do not change with the skin
     "robot_joint": m((0.22, 0.23, 0.26), smooth=0.6),
@@ -138,9 +139,9 @@ MATERIALS = {
     "fx_fireball": m((1.0, 0.62, 0.2), ADDITIVE),
     "fx_flash": m((1.0, 0.9, 0.5), ADDITIVE),
     "fx_punch": m((0.35, 0.75, 1.0), ADDITIVE),
-    "fx_zone": m((0.15, 0.7, 0.3), ADDITIVE),
+    "fx_zone": m((0.06, 0.32, 0.14), ADDITIVE),
     "fx_zone_ring": m((0.3, 1.0, 0.5), UNLIT),
-    "fx_final": m((0.7, 0.5, 0.1), ADDITIVE),
+    "fx_final": m((0.34, 0.24, 0.05), ADDITIVE),
     "fx_final_ring": m((1.0, 0.85, 0.2), UNLIT),
     "fx_meteor": m((1.0, 0.5, 0.15), UNLIT),
     "map_icon": m((0.2, 1.0, 0.4), UNLIT),
@@ -156,6 +157,8 @@ def material_json(name):
     j["shader"] = e["shader"]
     if e["smooth"] is not None:
         j["smoothness"] = e["smooth"]
+    if e["tiling"]:
+        j["tiling"] = list(e["tiling"])
     return json.dumps(j, separators=(", ", ": ")) + "\n"
 
 

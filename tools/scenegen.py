@@ -171,7 +171,7 @@ def render_settings(fog_start=70, fog_end=340, fog_color=(0.76, 0.84, 0.92, 1), 
 
 def particles(rate, lifetime, speed, size, color, gravity=0.0, shape="cone", looping=True, play_on_awake=True,
               additive=True, cone_angle=None, radius=None, grow=1.0, world=False, enabled=True, burst=None,
-              max_particles=None):
+              max_particles=None, burst_time=0.0):
     """A ParticleSystem. One-shot systems (looping False) emit a burst at their start instead of a rate.
 
     shape: "cone" (along +Z), "sphere", "hemisphere" (a sphere), "box" (a wide cone over a big disc, for rain from
@@ -192,8 +192,8 @@ def particles(rate, lifetime, speed, size, color, gravity=0.0, shape="cone", loo
         c["emissionRate"] = r4(rate)
     else:
         c["emissionRate"] = 0
-        c["duration"] = r4(lifetime)
-        c["bursts"] = [{"time": 0, "count": int(burst if burst is not None else max(1, round(rate * 0.15)))}]
+        c["duration"] = r4(lifetime + burst_time)
+        c["bursts"] = [{"time": r4(burst_time), "count": int(burst if burst is not None else max(1, round(rate * 0.15)))}]
     if world:
         c["simulationSpace"] = 1
     if not enabled:

@@ -56,8 +56,8 @@ def explosion():
                   shape="sphere", looping=False, burst=60, grow=1.8, world=True))
     o.add(emitter("Sparks", UP, rate=0, life=1.0, speed=14, size=0.12, colour=(1.0, 0.85, 0.4, 1), gravity=1.0,
                   shape="sphere", looping=False, burst=90, world=True))
-    o.add(emitter("Smoke", UP, rate=0, life=3.2, speed=2.5, size=2.6, colour=(0.3, 0.3, 0.32, 0.7), gravity=-0.08,
-                  shape="sphere", looping=False, burst=24, additive=False, grow=2.5, world=True))
+    o.add(emitter("Smoke", UP, rate=0, life=3.2, speed=2.5, size=2.6, colour=(0.45, 0.44, 0.43, 0.6), gravity=-0.08,
+                  shape="sphere", looping=False, burst=24, additive=False, grow=2.5, world=True, burst_time=0.35))
     debris = o.add(sg.Obj("Debris"))
     for k, (x, y, z) in enumerate(((0.6, 0.5, 0.2), (-0.5, 0.7, 0.4), (0.1, 0.9, -0.6), (-0.3, 0.3, -0.2))):
         d = debris.add(sg.box("Chunk%d" % k, (0.3, 0.2, 0.25), "burnt", (x, y, z), (k * 30, k * 50, k * 20)))

@@ -238,7 +238,12 @@ def building(name, block, cx, cz, w, d, floors, facade, rng, roof_box=True, shop
     # A ledge over the shops that reads as the ground floor's cornice, and a parapet line round the roof.
     g.add(bbox("Cornice", -w / 2 - 0.25, w / 2 + 0.25, SHOP_H - 0.1, SHOP_H + 0.25, -d / 2 - 0.25, d / 2 + 0.25,
                "trim_dark", cast=False))
-    g.add(bbox("Coping", -w / 2 - 0.1, w / 2 + 0.1, h, h + 0.2, -d / 2 - 0.1, d / 2 + 0.1, "trim_dark", cast=False))
+    c = 0.35
+    for nm, b in (("Coping.S", (-w / 2 - 0.1, w / 2 + 0.1, -d / 2 - 0.1, -d / 2 + c)),
+                  ("Coping.N", (-w / 2 - 0.1, w / 2 + 0.1, d / 2 - c, d / 2 + 0.1)),
+                  ("Coping.W", (-w / 2 - 0.1, -w / 2 + c, -d / 2 + c, d / 2 - c)),
+                  ("Coping.E", (w / 2 - c, w / 2 + 0.1, -d / 2 + c, d / 2 - c))):
+        g.add(bbox(nm, b[0], b[1], h, h + 0.25, b[2], b[3], "trim_dark", cast=False))
     if roof_box and w > 12 and d > 12:
         bx = rng.uniform(-w / 2 + 4, w / 2 - 4)
         bz = rng.uniform(-d / 2 + 4, d / 2 - 4)
@@ -609,7 +614,8 @@ def police_block(g, i, j, rng):
     walls = [("Wall.S", yx0, yx1, yz0 - 0.4, yz0), ("Wall.N", yx0, yx1, yz1, yz1 + 0.4),
              ("Wall.W1", yx0 - 0.4, yx0, yz0, gate0), ("Wall.W2", yx0 - 0.4, yx0, gate1, yz1)]
     for nm, a0, a1, b0, b1 in walls:
-        yard.add(bbox(nm, a0, a1, 0, wh, b0, b1, "paint_grey", collider=True, tag=sg.TAG_ENV))
+        yard.add(bbox(nm, a0, a1, 0, wh, b0, b1, "paint_white", collider=True, tag=sg.TAG_ENV))
+        yard.add(bbox(nm + ".Band", a0 - 0.02, a1 + 0.02, wh - 0.7, wh - 0.25, b0 - 0.02, b1 + 0.02, "police_blue"))
         face = "south" if nm == "Wall.S" else "north" if nm == "Wall.N" else "west"
         cx, cz = (a0 + a1) / 2, (b0 + b1) / 2
         # Ledges on the outside face, looking into the wall.

@@ -180,7 +180,7 @@ TEST(ContentLook, DistrictAndCharacters)
         // From the roof-top fire's roof, over the edge towards the middle of the district.
         if (GameObject* roof = st.world.scene().find("Level06_Person")) {
             Vec3 p = roof->transform().position();
-            st.camera(p + Vec3{0, 2.5f, 0}, p + Vec3{-60, -22, -60}, 65);
+            st.camera(p + Vec3{-9, 2.5f, -9}, p + Vec3{-150, -35, -150}, 65);
             st.shoot("roof");
         }
         st.camera({0, 150, -230}, {0, 0, -20});
@@ -188,7 +188,10 @@ TEST(ContentLook, DistrictAndCharacters)
 
         // The three forms side by side on the plaza, in every skin.
         st.add("prefabs/characters/lion.json", {41, 0.15, -28}, 200);
-        st.add("prefabs/characters/robolion.json", {44.5, 0.15, -28}, 180);
+        // Weapons shown as a shooting level shows them.
+        for (GameObject* r : st.add("prefabs/characters/robolion.json", {44.5, 0.15, -28}, 180))
+            for (const char* part : {"MiniGun.L", "MiniGun.R", "RocketLauncher"})
+                if (GameObject* g = r->findDescendant(part)) g->setActive(true);
         st.add("prefabs/characters/bike.json", {48, 0.15, -28}, 150);
         for (int skin = 0; skin < 4; ++skin) {
             st.setSkin(skin);
@@ -220,7 +223,7 @@ TEST(ContentLook, DistrictAndCharacters)
             st.add(c, {x, 0.03, -91}, 210);
             x += 6.5f;
         }
-        st.camera({36, 4, -78}, {36, 1, -91}, 70);
+        st.camera({35.5, 9, -72}, {35.5, 0, -91}, 70);
         st.shoot("vehicles");
         st.add("prefabs/vehicles/jet.json", {45, 14, -40}, 120);
         st.add("prefabs/effects/fire_large.json", {60, 0.15, -55});
