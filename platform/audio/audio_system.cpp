@@ -42,6 +42,16 @@ AudioMixer& AudioSystem::mixer()
     return *mixer_;
 }
 
+void AudioSystem::applicationPaused(bool paused)
+{
+    if (paused) {
+        volumeBeforeBackground_ = masterVolume();
+        setMasterVolume(0);
+    } else {
+        setMasterVolume(volumeBeforeBackground_);
+    }
+}
+
 void AudioSystem::setMasterVolume(float volume)
 {
     if (!(volume == volume)) volume = 0;

@@ -33,12 +33,15 @@ public:
 
     /// Scales every sound, 0 to 1.
     void setMasterVolume(float volume);
+    /// In the background the game is silent; the voices keep their places.
+    void applicationPaused(bool paused) override;
     float masterVolume() const { return mixer_->masterGain(); }
 
     void endFrame() override;
 
 private:
     std::unique_ptr<AudioMixer> mixer_;
+    float volumeBeforeBackground_ = 1;
 };
 
 } // namespace mf

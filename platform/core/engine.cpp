@@ -134,6 +134,7 @@ void Engine::frame(double realDeltaSeconds)
 void Engine::applicationPause(bool paused)
 {
     scene_->broadcastPause(paused);
+    for (auto& s : systems_) s.system->applicationPaused(paused);
     if (paused && store_) store_->flush();
 }
 

@@ -33,6 +33,8 @@ public:
     virtual void sceneUnloading(Scene&) {}
     /// After a scene was built and its awake / enable hooks ran.
     virtual void sceneLoaded(Scene&) {}
+    /// The app goes to the background (true) or comes back (false).
+    virtual void applicationPaused(bool paused) { (void)paused; }
 };
 
 /// Where scenes come from (the scene-data module supplies the real one).
@@ -73,6 +75,16 @@ public:
         auto s = std::make_unique<T>(std::forward<A>(args)...);
         T& ref = *s;
         systems_.push_back({std::type_index(typeid(T)), std::move(s)});
+        return ref;
+    }
+    /// Adds a system to run just before `before` in every stage.
+    template <class T, class... A> T& addSystemBefore(const EngineSystem* before, A&&... args)
+    {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *s;
+        auto it = systems_.begin();
+        while (it != systems_.end() && it->system.get() != before) ++it;
+        systems_.insert(it, {std::type_index(typeid(T)), std::move(s)});
         return ref;
     }
     template <class T> T* system() const

@@ -5,6 +5,11 @@
 #include "platform/core/game_object.h"
 #include "platform/services/desktop_ads.h"
 #include "platform/services/services.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_rect.h"
 
 namespace mf {
 
@@ -20,6 +25,14 @@ void AdsOverlayView::buildRoot(Scene& scene)
     objects_.clear();
     GameObject* root = scene.createObject(kRootName);
     root_ = root;
+    // A canvas of its own in screen pixels, above every canvas of the game.
+    auto* canvas = root->addComponent<Canvas>();
+    canvas->scaleMode = CanvasScaleMode::ConstantPixelSize;
+    canvas->sortOrder = 10000;
+    auto* rootRect = root->addComponent<UiRect>();
+    rootRect->anchorMin = {0, 0};
+    rootRect->anchorMax = {1, 1};
+    rootRect->sizeDelta = {0, 0};
     // Children in drawing order, so a later element (a close button, the toast) is always in front.
     for (const std::string& id : overlayElementIds()) {
         GameObject* o = scene.createObject(id, root);
@@ -69,14 +82,38 @@ bool AdsOverlayView::pressAt(float x, float y)
 
 void AdsOverlayView::applyWidgets(GameObject& obj, const OverlayElement& e)
 {
-    // To be completed when platform/ui lands: give `obj` (once) a UiRect, an Image and, for labels, a Text and,
-    // for elements with an action, a Button whose click calls press(e.id); then every frame set
-    //   rect      e.x, e.y, e.width, e.height (units from the top left) times pixelsPerUnit_, on a screen-space
-    //             canvas drawn above the game's own UI
-    //   image     e.color (Color::clear() draws nothing)
-    //   text      e.text at e.textSize * pixelsPerUnit_ in e.textColor, centred
-    (void)obj;
-    (void)e;
+    // Built once per object: a rect placed from the top left, the fill, a centred label, and for actions a
+    // button whose click presses the element.
+    auto* rect = obj.getComponent<UiRect>();
+    if (!rect) {
+        rect = obj.addComponent<UiRect>();
+        rect->anchorMin = rect->anchorMax = rect->pivot = {0, 1};
+        obj.addComponent<Image>();
+        GameObject* label = obj.scene().createObject("Label", &obj);
+        auto* lr = label->addComponent<UiRect>();
+        lr->anchorMin = {0, 0};
+        lr->anchorMax = {1, 1};
+        lr->sizeDelta = {0, 0};
+        auto* text = label->addComponent<Text>();
+        text->alignment = TextAlignment::MiddleCenter;
+        if (e.action != OverlayAction::None) {
+            auto* button = obj.addComponent<Button>();
+            std::string id = e.id;
+            button->addListener([this, id] { press(id); });
+        }
+    }
+    rect->anchoredPosition = {e.x * pixelsPerUnit_, -e.y * pixelsPerUnit_};
+    rect->sizeDelta = {e.width * pixelsPerUnit_, e.height * pixelsPerUnit_};
+    auto* image = obj.getComponent<Image>();
+    image->color = e.color;
+    image->raycastTarget = e.action != OverlayAction::None || e.color.a > 0;
+    if (GameObject* label = obj.findChild("Label")) {
+        auto* text = label->getComponent<Text>();
+        text->text = e.text;
+        text->fontSize = e.textSize * pixelsPerUnit_;
+        text->color = e.textColor;
+        label->setActive(!e.text.empty());
+    }
 }
 
 } // namespace mf

@@ -3,10 +3,6 @@
 // layout element, under a root object "ServiceOverlays" that is rebuilt after every scene load. The state and the
 // layout live elsewhere (DesktopAds, NativeCompanion, overlay_layout.h); this system only mirrors them each frame,
 // so it is the one piece that knows about widgets. Desktop only; the headless runner reads the services' state.
-//
-// INTEGRATION POINT: the widget mapping (`applyWidgets` in ads_overlay_view.cpp) waits for the UI module
-// (platform/ui: Canvas, UiRect, Image, Text, Button). Until it lands the objects exist, carry the element's
-// name and are shown and hidden with it, but draw nothing.
 
 #include <functional>
 #include <map>
