@@ -163,7 +163,7 @@ def camera(fov=60, near=0.3, far=600, depth=0, clear=(0.74, 0.83, 0.92, 1)):
             "clearColor": vec(clear), "clearFlags": 1}
 
 
-def render_settings(fog_start=70, fog_end=340, fog_color=(0.76, 0.84, 0.92, 1), shadow_distance=110):
+def render_settings(fog_start=80, fog_end=420, fog_color=(0.76, 0.84, 0.92, 1), shadow_distance=110):
     return {"type": "RenderSettings", "fog": True, "fogMode": 1, "fogColor": vec(fog_color),
             "fogStartDistance": r4(fog_start), "fogEndDistance": r4(fog_end), "shadowDistance": r4(shadow_distance),
             "horizonColor": vec(fog_color)}

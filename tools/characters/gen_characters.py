@@ -526,7 +526,8 @@ def robot_jet_pair():
     for k, p in enumerate(pts):
         path.add(sg.Obj("P%d" % k, p))
     jet = sg.PrefabUse("prefabs/vehicles/jet.json", "Jet", pts[0], (0, 64, 0))
-    jet.override("", "PathMover", path=["/RobotJetPair/FlightPath/P%d" % k for k in range(1, len(pts))], speed=45)
+    jet.override("", "PathMover", path=["/RobotJetPair/FlightPath/P%d" % k for k in range(1, len(pts))], speed=45,
+                 startOnEnable=True)
     root.add(jet)
     robot_s = robot_skeleton(ragdoll=False, pose=ROBOT_FOLDED)
     rt = root.add(sg.Obj("RoboTransform", pts[-1], (0, 64, 0), active=False))
@@ -556,7 +557,8 @@ def cutscene_car_flight():
     path = root.add(sg.Obj("FlightPath"))
     for k, p in enumerate(((0, 6, 20), (0, 20, 60), (0, 40, 120))):
         path.add(sg.Obj("P%d" % k, p))
-    fly.override("", "PathMover", path=["/CarFlight/FlightPath/P%d" % k for k in range(3)], speed=25)
+    fly.override("", "PathMover", path=["/CarFlight/FlightPath/P%d" % k for k in range(3)], speed=25,
+                 startOnEnable=True, loop=False)
     root.add(fly)
     return root
 
@@ -618,6 +620,7 @@ def enemy_robot():
     cannon.add(sg.Obj("Muzzle", (0, -0.58, 0)))
     b["Chest"].add(sg.box("Spikes", (0.9, 0.12, 0.1), "enemy_joint", (0, 0.42, -0.1)))
     rocket_zone(root, 1.4, 1.3)
+    root.comp(sg.clip_player([run_clip(), got_shot_clip(1.15)], play_automatically=False))
     return root
 
 

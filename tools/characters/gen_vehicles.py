@@ -36,7 +36,7 @@ def car(name, spec, moving=False, stop_trigger=False, speed=10.0):
     root.comp(sg.box_collider(size, centre))
     if moving:
         root.comp(sg.rigid_body(mass=1200, gravity=False, kinematic=True), sg.path_mover([], speed, loop=True,
-                                                                                         start_on_enable=True,
+                                                                                         start_on_enable=stop_trigger,
                                                                                          fixed_step=stop_trigger,
                                                                                          turn_speed=240))
     car_body(root, spec)
@@ -124,7 +124,7 @@ def jet():
     root = sg.Obj("Jet")
     root.comp(sg.box_collider((3.0, 2.0, 14.0), (0, 0, 0)),
               sg.rigid_body(mass=9000, gravity=False, kinematic=True),
-              sg.path_mover([], 60, loop=False, start_on_enable=True, turn_speed=60))
+              sg.path_mover([], 60, loop=False, start_on_enable=False, turn_speed=60))
     root.add(sg.part("Fuselage", "capsule", (1.6, 13.0, 1.6), "jet_grey", (0, 0, 0), (90, 0, 0)))
     root.add(sg.part("Nose", "sphere", (1.2, 1.2, 2.6), "jet_grey", (0, 0, 6.6)))
     root.add(sg.part("Canopy", "sphere", (0.9, 0.8, 3.0), "car_window", (0, 0.7, 3.8)))

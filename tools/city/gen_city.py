@@ -117,9 +117,9 @@ def texture_files(out):
 
     # Zebra crossing: ten white stripes across the 14 m road; u runs across the road.
     def crossing(x, y):
-        return white if (x // 8) % 2 == 0 and 4 <= x < 156 else asphalt
+        return white if ((x - 8) % 24) < 12 and 8 <= x < 248 else asphalt
 
-    out.binary("textures/city/crossing.png", png_rgba(160, 4, crossing))
+    out.binary("textures/city/crossing.png", png_rgba(256, 4, crossing))
 
     # Lane divider: eight 3 m dashes with 5 m gaps along 64 m; v runs along the lane.
     def dash(x, y):

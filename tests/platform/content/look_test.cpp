@@ -11,6 +11,7 @@
 // Built once the renderer and the physics module are part of the tree.
 #if __has_include("platform/render/renderer.h") && __has_include("platform/physics/physics_world.h")
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -20,7 +21,9 @@
 
 #include <stb_image_write.h>
 
+#include "platform/anim/animation_system.h"
 #include "platform/core/log.h"
+#include "platform/kits/path_mover.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -34,29 +37,27 @@ using namespace mf;
 
 namespace {
 
-// Halves the picture until it is at most `maxWidth` wide, then writes it as PNG.
-bool writeSmallPng(const Image& img, const std::string& path, int maxWidth)
+// Scales the picture down to `width` pixels across (averaging the source pixels under each one), rounds each
+// channel to a multiple of `step` so the file packs small, and writes it as PNG.
+bool writeSmallPng(const PixelImage& img, const std::string& path, int width, int step)
 {
-    int w = img.width, h = img.height;
+    int sw = img.width, sh = img.height;
+    int w = std::min(width, sw), h = std::max(1, sh * w / sw);
     std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
-    for (int i = 0; i < w * h; ++i)
-        for (int c = 0; c < 3; ++c) rgb[size_t(i) * 3 + size_t(c)] = img.rgba[size_t(i) * 4 + size_t(c)];
-    while (w > maxWidth) {
-        int nw = w / 2, nh = h / 2;
-        std::vector<uint8_t> half(size_t(nw) * size_t(nh) * 3);
-        for (int y = 0; y < nh; ++y)
-            for (int x = 0; x < nw; ++x)
-                for (int c = 0; c < 3; ++c) {
-                    int s = 0;
-                    for (int dy = 0; dy < 2; ++dy)
-                        for (int dx = 0; dx < 2; ++dx)
-                            s += rgb[(size_t(2 * y + dy) * size_t(w) + size_t(2 * x + dx)) * 3 + size_t(c)];
-                    half[(size_t(y) * size_t(nw) + size_t(x)) * 3 + size_t(c)] = uint8_t(s / 4);
-                }
-        rgb.swap(half);
-        w = nw;
-        h = nh;
-    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int x0 = x * sw / w, x1 = std::max(x0 + 1, (x + 1) * sw / w);
+            int y0 = y * sh / h, y1 = std::max(y0 + 1, (y + 1) * sh / h);
+            for (int c = 0; c < 3; ++c) {
+                int sum = 0;
+                for (int yy = y0; yy < y1; ++yy)
+                    for (int xx = x0; xx < x1; ++xx)
+                        sum += img.rgba[(size_t(yy) * size_t(sw) + size_t(xx)) * 4 + size_t(c)];
+                int v = sum / ((x1 - x0) * (y1 - y0));
+                v = std::min(255, (v + step / 2) / step * step);
+                rgb[(size_t(y) * size_t(w) + size_t(x)) * 3 + size_t(c)] = uint8_t(v);
+            }
+        }
     stbi_write_png_compression_level = 9;
     return stbi_write_png(path.c_str(), w, h, 3, rgb.data(), w * 3) != 0;
 }
@@ -70,6 +71,8 @@ struct Stage {
 
     Stage(Window& win, std::string out) : window(win), dir(std::move(out))
     {
+        world.engine().addSystem<AnimationSystem>();
+        world.engine().addSystem<PathMoverSystem>();
         world.engine().addSystem<PhysicsWorld>();
         renderer = &world.engine().addSystem<Renderer>(window);
     }
@@ -110,15 +113,15 @@ struct Stage {
     void shoot(const std::string& name, int frames = 20)
     {
         world.frames(frames);
-        Image img;
-        renderer->requestCapture([&](const Image& i) { img = i; });
+        PixelImage img;
+        renderer->requestCapture([&](const PixelImage& i) { img = i; });
         world.frames(1);
         const RenderStats& st = renderer->stats();
         std::printf("look %-22s %4d draw calls (%3d shadow), %7d triangles, %3d static batches, %4d renderers\n",
                     name.c_str(), st.drawCalls, st.shadowDrawCalls, st.triangles, st.staticBatches,
                     st.visibleRenderers);
         ASSERT_GT(img.width, 0) << name;
-        EXPECT_TRUE(writeSmallPng(img, dir + "/" + name + ".png", 640)) << name;
+        EXPECT_TRUE(writeSmallPng(img, dir + "/" + name + ".png", 480, 6)) << name;
     }
 
     void setSkin(int skin)
@@ -165,7 +168,7 @@ TEST(ContentLook, DistrictAndCharacters)
         double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         std::printf("look district: %zu objects, first build %.1f ms\n", st.world.scene().objectCount(), ms);
 
-        st.camera({-62, 1.7, -10}, {0, 5, -3});
+        st.camera({-66, 1.7, -6}, {0, 5, -3});
         st.shoot("street");
         st.camera({0, 1.8, -70}, {0, 4, 60});
         st.shoot("avenue");
@@ -177,10 +180,19 @@ TEST(ContentLook, DistrictAndCharacters)
         st.shoot("petrol_station");
         st.camera({-75, 6, 20}, {-40, 0, 50});
         st.shoot("park");
-        // From the roof-top fire's roof, over the edge towards the middle of the district.
-        if (GameObject* roof = st.world.scene().find("Level06_Person")) {
-            Vec3 p = roof->transform().position();
-            st.camera(p + Vec3{-9, 2.5f, -9}, p + Vec3{-150, -35, -150}, 65);
+        // From the edge of the tallest roof near the middle, out over the district.
+        GameObject* tallest = nullptr;
+        for (const auto& obj : st.world.scene().objects()) {
+            GameObject* o = obj.get();
+            Vec3 p = o->transform().position();
+            if (o->name() != "Body" || std::abs(p.x) > 150 || std::abs(p.z) > 150) continue;
+            if (!tallest || o->transform().lossyScale().y > tallest->transform().lossyScale().y) tallest = o;
+        }
+        if (tallest) {
+            Vec3 p = tallest->transform().position(), size = tallest->transform().lossyScale();
+            Vec3 toMiddle = Vec3{-p.x, 0, -p.z}.normalized();
+            Vec3 edge = p + Vec3{toMiddle.x * (size.x / 2 - 1), size.y / 2 + 2.5f, toMiddle.z * (size.z / 2 - 1)};
+            st.camera(edge, edge + toMiddle * 200 + Vec3{0, -45, 0}, 65);
             st.shoot("roof");
         }
         st.camera({0, 150, -230}, {0, 0, -20});
@@ -233,6 +245,17 @@ TEST(ContentLook, DistrictAndCharacters)
         st.add("prefabs/effects/pickup_spot.json", {30, 0.15, -55});
         st.camera({45, 6, -70}, {45, 5, -50}, 60);
         st.shoot("effects", 3);
+        // The four transformation rigs, a second into their sequence.
+        const char* rigs[] = {
+            "prefabs/characters/transform_lion_to_robot.json", "prefabs/characters/transform_robot_to_lion.json",
+            "prefabs/characters/transform_robot_to_bike.json", "prefabs/characters/transform_bike_to_robot.json"};
+        x = 36;
+        for (const char* r : rigs) {
+            for (GameObject* o : st.add(r, {x, 0.15, -66}, 180)) o->setActive(true);
+            x += 6;
+        }
+        st.camera({45, 3.5, -76}, {45, 1.2, -66}, 55);
+        st.shoot("rigs_midway", 30);
     }
 }
 
