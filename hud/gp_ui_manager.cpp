@@ -9,9 +9,12 @@
 #include "frontend/custom_analytics.h"
 #include "hud/objective_dialogue_handler.h"
 #include "hud/sound_manager.h"
+#include "levels/level_handler.h"
+#include "levels/level_model.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
@@ -29,6 +32,10 @@ void show(const mf::Ref<mf::GameObject>& o, bool visible)
 void GpUiManager::onEnable()
 {
     levelNumber = GameConstants::currentLevel;
+    // A level may tune its own timer drain.
+    if (LevelHandler* catalogue = gameObject().scene().findObjectOfType<LevelHandler>(true))
+        if (LevelModel* record = catalogue->recordOf(levelNumber); record && record->timeDecreaseAmount > 0)
+            timeDecreaseAmount = record->timeDecreaseAmount;
     // The timer and the flight stamina drain at half the tuned rates.
     timeDecreaseAmount /= 2;
     staminaDecreaseAmount /= 2;
@@ -115,6 +122,9 @@ void GpUiManager::ShowLoading()
 
 void GpUiManager::ShowObjectiveDialogue(const std::string& objectiveText)
 {
+    // An opening that ends after the mission did (a fast fail, a quick win) does not bring the objective back: its
+    // OK would start the timer again behind the end dialog.
+    if (GameConstants::levelComplete || GameConstants::levelFailed) return;
     mf::GameObject* dialog = objectiveDialogue.get();
     if (!dialog) {
         mf::logWarning("GpUiManager: no objective dialog for \"", objectiveText, "\"");

@@ -98,6 +98,7 @@ MF_REGISTER(LevelModel)
     t.field("_l", &LevelModel::_l);
     t.field("RobotRef", &LevelModel::RobotRef);
     t.field("CrocRef", &LevelModel::CrocRef);
+    t.field("timeDecreaseAmount", &LevelModel::timeDecreaseAmount);
     t.method("CriminalRangeConvert", &LevelModel::CriminalRangeConvert);
     t.method("CriminalRangeRevert", &LevelModel::CriminalRangeRevert);
     t.method("Delayed_off", &LevelModel::Delayed_off);

@@ -32,6 +32,8 @@ public:
     int _l = 50; ///< listen range given back after a form change
     mf::Ref<mf::GameObject> RobotRef;
     mf::Ref<mf::GameObject> CrocRef;
+    /// This level's tuned timer drain (the HUD halves it, like its own); 0 keeps the HUD's.
+    float timeDecreaseAmount = 0;
 
     void CriminalRangeConvert();
     void CriminalRangeRevert();
