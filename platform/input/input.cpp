@@ -65,6 +65,7 @@ struct State {
 
     std::vector<DragEvent> pendingDrag;
     bool dragActive = false;
+    bool pointerHidden = false;
 
     std::set<std::string, std::less<>> warned;
 };
@@ -283,6 +284,10 @@ bool Input::pointerDown() { return st().pointerDown; }
 bool Input::pointerUp() { return st().pointerUp; }
 
 void Input::reset() { st() = State{}; }
+
+bool Input::touchDragActive() { return st().dragActive; }
+void Input::setPointerHidden(bool hidden) { st().pointerHidden = hidden; }
+bool Input::pointerHidden() { return st().pointerHidden; }
 
 void Input::injectPointer(Vec2 position, bool held)
 {
