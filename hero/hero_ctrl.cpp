@@ -174,17 +174,9 @@ void HeroCtrl::onAnimatorMove()
     mf::Vec3 move = an->deltaPosition() * moveSpeed;
     mf::Quat turnBy = an->deltaRotation();
     mf::Transform& t = transform();
-    if (mf::RigidBody* body = rb.get()) {
-        // Frames can fall between two physics steps; the moves of those frames add up instead of replacing one
-        // another.
-        double stepTime = mf::Time::fixedTime();
-        mf::Vec3 from = rmStepTime_ == stepTime ? rmTarget_ : body->position();
-        rmTarget_ = from + move;
-        rmStepTime_ = stepTime;
-        body->movePosition(rmTarget_);
-    } else {
-        t.setPosition(t.position() + move);
-    }
+    // Moving the transform moves the body and keeps its velocity; several frames between two physics steps add
+    // up, and a hero placed somewhere by other code stays there.
+    if (move.sqrLength() > 0) t.setPosition(t.position() + move);
     if (!(turnBy == mf::Quat{})) t.setRotation(t.rotation() * turnBy);
 }
 

@@ -285,10 +285,6 @@ private:
     float ragTime_ = 0;
     float ragStill_ = 0;
 
-    // Root motion applied since the last physics step (several frames may fall between two steps).
-    mf::Vec3 rmTarget_{};
-    double rmStepTime_ = -1;
-
     // The dive tilt turns the root bone after the animator posed it; a bone no clip poses would keep turning, so
     // the untilted pose is put back first.
     mf::Quat tiltBase_{};
