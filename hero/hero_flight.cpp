@@ -218,9 +218,11 @@ void HeroCtrl::swimStep()
     }
     // Never swim up out of the water; the float line is as high as it goes.
     if (depth <= 0) want.y = std::min(want.y, lift);
-    // Strokes and buoyancy take hold over a quarter of a second, so a dive in carries on for a moment.
-    float k = std::min(1.0f, dt * 4.0f);
-    vel = vel + (want - vel) * k;
+    // Strokes drive the hero at once, like flight; buoyancy takes hold over a quarter of a second, so a dive in
+    // carries on down for a moment.
+    vel.x = want.x;
+    vel.z = want.z;
+    vel.y += (want.y - vel.y) * std::min(1.0f, dt * 4.0f);
     body->setVelocity(vel);
 
     if (mf::Animator* an = a.get())
