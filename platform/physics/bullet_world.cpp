@@ -393,6 +393,7 @@ void BulletWorld::addObject(Collider& c)
     o->forceActivationState(c.body_ ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.stamp_ = c.transform().worldStamp();
     world.addCollisionObject(o);
+    c.moving_ = false;
     (c.body_ ? moverTreeDirty_ : staticTreeDirty_) = true;
     c.object_ = o;
     c.worldIndex_ = int(colliders.size());
@@ -405,7 +406,7 @@ void BulletWorld::removeObject(Collider& c)
     btCollisionObject* o = c.object_;
     if (!c.body_ && !unloading_) wakeAround(*o);
     world.removeCollisionObject(o);
-    (c.body_ ? moverTreeDirty_ : staticTreeDirty_) = true;
+    (c.body_ || c.moving_ ? moverTreeDirty_ : staticTreeDirty_) = true;
     delete o;
     c.object_ = nullptr;
     if (c.worldIndex_ >= 0 && size_t(c.worldIndex_) < colliders.size() && colliders[size_t(c.worldIndex_)] == &c) {
@@ -651,7 +652,7 @@ const QueryTree& BulletWorld::staticTree()
         staticTreeDirty_ = false;
         treeLeaves_.clear();
         for (Collider* c : colliders)
-            if (!c->body_) treeLeaves_.push_back(leafOf(c->object_));
+            if (!c->body_ && !c->moving_) treeLeaves_.push_back(leafOf(c->object_));
         staticTree_.build(treeLeaves_);
     }
     return staticTree_;
@@ -665,7 +666,7 @@ const QueryTree& BulletWorld::moverTree()
         for (RigidBody* b : bodies)
             if (b->inWorld_ && !b->solids_.empty()) treeLeaves_.push_back(leafOf(b->body_));
         for (Collider* c : colliders)
-            if (c->body_) treeLeaves_.push_back(leafOf(c->object_));
+            if (c->body_ || c->moving_) treeLeaves_.push_back(leafOf(c->object_));
         moverTree_.build(treeLeaves_);
     }
     return moverTree_;
@@ -711,7 +712,11 @@ void BulletWorld::syncBeforeStep(float dt)
             continue;
         }
         bool isStatic = !c.body_;
-        (isStatic ? staticTreeDirty_ : moverTreeDirty_) = true;
+        if (isStatic && !c.moving_) {
+            c.moving_ = true; // leaves the static ray tree for good: no rebuilding it for every move
+            staticTreeDirty_ = true;
+        }
+        moverTreeDirty_ = true;
         if (isStatic) wakeAround(*c.object_);
         c.object_->setWorldTransform(colliderPose(c));
         world.updateSingleAabb(c.object_);

@@ -14,7 +14,7 @@
 #include "platform/core/layer_mask.h"
 #include "platform/core/math.h"
 #include "platform/core/object.h"
-#include "platform/physics/bounds.h"
+#include "platform/physics/aabb.h"
 #include "platform/physics/collision_mesh.h"
 #include "platform/physics/query_tree.h"
 

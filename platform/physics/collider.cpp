@@ -15,14 +15,14 @@ namespace {
 
 Vec3 absScale(Vec3 s) { return {std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)}; }
 
-Bounds boxAround(const Bounds& local, const Transform& t, Vec3 center)
+Aabb boxAround(const Aabb& local, const Transform& t, Vec3 center)
 {
     // The collider's own frame: the object's pose with the scaled center as origin.
     Quat q = t.rotation();
     Vec3 origin = t.position() + q * scale(center, t.lossyScale());
     Vec3 c = local.center(), h = local.extents();
     Vec3 wc = origin + q * c;
-    Bounds out{wc, wc};
+    Aabb out{wc, wc};
     for (int i = 0; i < 8; ++i)
         out.encapsulate(wc + q * Vec3{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z});
     return out;
@@ -84,7 +84,7 @@ void Collider::setBounciness(float bounciness)
     if (world_) world_->bullet().colliderChanged(*this);
 }
 
-Bounds Collider::bounds() const
+Aabb Collider::bounds() const
 {
     if (world_) world_->bullet().flush();
     const Transform& t = transform();
@@ -124,7 +124,7 @@ std::shared_ptr<btCollisionShape> BoxCollider::buildShape(ShapeCache& cache, con
     return cache.box(scale(absScale(size_), absScale(r.scale)) * 0.5f);
 }
 
-Bounds BoxCollider::localBounds(Vec3 s) const { return Bounds::fromCenterSize({}, scale(absScale(size_), s)); }
+Aabb BoxCollider::localBounds(Vec3 s) const { return Aabb::fromCenterSize({}, scale(absScale(size_), s)); }
 
 void SphereCollider::setRadius(float radius)
 {
@@ -139,7 +139,7 @@ std::shared_ptr<btCollisionShape> SphereCollider::buildShape(ShapeCache& cache, 
     return cache.sphere(std::fabs(radius_) * std::max({s.x, s.y, s.z}));
 }
 
-Bounds SphereCollider::localBounds(Vec3 s) const
+Aabb SphereCollider::localBounds(Vec3 s) const
 {
     float r = std::fabs(radius_) * std::max({s.x, s.y, s.z});
     return {{-r, -r, -r}, {r, r, r}};
@@ -185,7 +185,7 @@ std::shared_ptr<btCollisionShape> CapsuleCollider::buildShape(ShapeCache& cache,
     return cache.capsule(r, length - 2 * r, direction_);
 }
 
-Bounds CapsuleCollider::localBounds(Vec3 s) const
+Aabb CapsuleCollider::localBounds(Vec3 s) const
 {
     float r, length;
     scaledCapsule(radius_, height_, direction_, s, r, length);

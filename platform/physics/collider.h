@@ -12,7 +12,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/physics/bounds.h"
+#include "platform/physics/aabb.h"
 
 class btCollisionObject;
 class btCollisionShape;
@@ -43,7 +43,7 @@ public:
     void setBounciness(float bounciness);
 
     /// World-space box around the shape; a zero box at the object's position when the collider has no shape.
-    Bounds bounds() const;
+    Aabb bounds() const;
     /// The body this collider is part of, or null for a static collider.
     RigidBody* attachedRigidbody() const;
     /// Whether the collider is in the physics world now (enabled, on an active object, with a shape).
@@ -61,7 +61,7 @@ private:
     /// The shape for the given scale and use, shared through the cache; null when there is nothing to collide with.
     virtual std::shared_ptr<btCollisionShape> buildShape(ShapeCache& cache, const ShapeRequest& request) const = 0;
     /// The shape's box in the collider's own frame (object pose plus center), for a collider not in the world.
-    virtual Bounds localBounds(Vec3 scale) const = 0;
+    virtual Aabb localBounds(Vec3 scale) const = 0;
 
     bool isTrigger_ = false;
     Vec3 center_{};
@@ -81,6 +81,7 @@ private:
     int worldIndex_ = -1; ///< index in the world's list of colliders with their own object
     bool pending_ = false;
     bool shapeDirty_ = true;
+    bool moving_ = false; ///< a static collider that code has moved: rays find it with the moving things
     bool warnedMeshOnBody_ = false;
 };
 
@@ -92,7 +93,7 @@ public:
 
 private:
     std::shared_ptr<btCollisionShape> buildShape(ShapeCache& cache, const ShapeRequest& request) const override;
-    Bounds localBounds(Vec3 scale) const override;
+    Aabb localBounds(Vec3 scale) const override;
     Vec3 size_{1, 1, 1};
 };
 
@@ -104,7 +105,7 @@ public:
 
 private:
     std::shared_ptr<btCollisionShape> buildShape(ShapeCache& cache, const ShapeRequest& request) const override;
-    Bounds localBounds(Vec3 scale) const override;
+    Aabb localBounds(Vec3 scale) const override;
     float radius_ = 0.5f;
 };
 
@@ -120,7 +121,7 @@ public:
 
 private:
     std::shared_ptr<btCollisionShape> buildShape(ShapeCache& cache, const ShapeRequest& request) const override;
-    Bounds localBounds(Vec3 scale) const override;
+    Aabb localBounds(Vec3 scale) const override;
     float radius_ = 0.5f;
     float height_ = 2;
     int direction_ = 1;

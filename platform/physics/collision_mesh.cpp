@@ -28,10 +28,10 @@ bool readVec3(const Json& j, Vec3& out)
     return true;
 }
 
-Bounds boxBounds(const ColliderBox& b)
+Aabb boxBounds(const ColliderBox& b)
 {
     Vec3 h = b.size * 0.5f;
-    Bounds out{b.center, b.center};
+    Aabb out{b.center, b.center};
     for (int i = 0; i < 8; ++i) {
         Vec3 corner{(i & 1) ? h.x : -h.x, (i & 2) ? h.y : -h.y, (i & 4) ? h.z : -h.z};
         out.encapsulate(b.center + b.rotation * corner);
@@ -73,7 +73,7 @@ std::shared_ptr<CollisionMesh> CollisionMesh::fromData(std::string name, std::ve
     m->triangles_ = std::move(triangles);
     m->boxes_ = std::move(boxes);
     bool first = true;
-    auto grow = [&](const Bounds& b) {
+    auto grow = [&](const Aabb& b) {
         if (first)
             m->bounds_ = b;
         else

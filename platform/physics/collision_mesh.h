@@ -15,7 +15,7 @@
 
 #include "platform/core/math.h"
 #include "platform/core/reflect.h"
-#include "platform/physics/bounds.h"
+#include "platform/physics/aabb.h"
 
 namespace mf {
 
@@ -47,7 +47,7 @@ public:
     const std::vector<ColliderBox>& boxes() const { return boxes_; }
     size_t triangleCount() const { return triangles_.size() / 3; }
     /// Box around every vertex and box, in the mesh's own space.
-    Bounds localBounds() const { return bounds_; }
+    Aabb localBounds() const { return bounds_; }
 
     /// The physics side of the triangles, built on first use; null without triangles.
     const std::shared_ptr<TriangleMesh>& triangleMesh() const;
@@ -57,7 +57,7 @@ private:
     std::vector<Vec3> vertices_;
     std::vector<int> triangles_;
     std::vector<ColliderBox> boxes_;
-    Bounds bounds_;
+    Aabb bounds_;
     mutable std::shared_ptr<TriangleMesh> built_;
 };
 

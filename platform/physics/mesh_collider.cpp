@@ -76,12 +76,12 @@ std::shared_ptr<btCollisionShape> MeshCollider::buildShape(ShapeCache& cache, co
     return cache.compound(parts, keep);
 }
 
-Bounds MeshCollider::localBounds(Vec3 s) const
+Aabb MeshCollider::localBounds(Vec3 s) const
 {
-    Bounds out{};
+    Aabb out{};
     bool first = true;
-    auto grow = [&](const Bounds& b) {
-        Bounds scaled{scale(b.min, s), scale(b.max, s)};
+    auto grow = [&](const Aabb& b) {
+        Aabb scaled{scale(b.min, s), scale(b.max, s)};
         if (first)
             out = scaled;
         else

@@ -25,7 +25,7 @@ public:
 
 private:
     std::shared_ptr<btCollisionShape> buildShape(ShapeCache& cache, const ShapeRequest& request) const override;
-    Bounds localBounds(Vec3 scale) const override;
+    Aabb localBounds(Vec3 scale) const override;
 
     std::shared_ptr<CollisionMesh> mesh_;
     std::vector<Vec3> vertices_;

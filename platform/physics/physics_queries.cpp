@@ -39,9 +39,8 @@ public:
     {
         float o[3] = {ox_, oy_, oz_}, inv[3] = {ix_, iy_, iz_};
         auto visit = [this](const btCollisionObject* obj) { this->visit(obj); };
-        auto limit = [this] { return !all_ && found_ ? best_ : length_; };
-        w.staticTree().ray(o, inv, length_, visit, limit);
-        w.moverTree().ray(o, inv, length_, visit, limit);
+        w.staticTree().ray(o, inv, length_, visit, best_);
+        w.moverTree().ray(o, inv, length_, visit, best_);
     }
 
     /// Tests an object whose box the ray reaches.

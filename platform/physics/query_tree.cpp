@@ -5,55 +5,77 @@
 namespace mf {
 
 namespace {
-constexpr int kLeafSize = 2;
+
+void boxOf(const std::vector<QueryTree::Leaf>& leaves, int first, int count, float lo[3], float hi[3])
+{
+    for (int a = 0; a < 3; ++a) lo[a] = 1e30f, hi[a] = -1e30f;
+    for (int i = first; i < first + count; ++i)
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = std::min(lo[a], leaves[size_t(i)].lo[a]);
+            hi[a] = std::max(hi[a], leaves[size_t(i)].hi[a]);
+        }
 }
+
+} // namespace
 
 void QueryTree::build(std::vector<Leaf>& leaves)
 {
-    leaves_.swap(leaves);
-    leaves.clear();
     nodes_.clear();
-    if (leaves_.empty()) return;
-    nodes_.reserve(leaves_.size() * 2);
-    nodes_.push_back({});
-    struct Job {
-        int node, first, count;
-    };
-    std::vector<Job> jobs{{0, 0, int(leaves_.size())}};
-    while (!jobs.empty()) {
-        Job j = jobs.back();
-        jobs.pop_back();
-        Node n;
-        for (int a = 0; a < 3; ++a) n.lo[a] = leaves_[size_t(j.first)].lo[a], n.hi[a] = leaves_[size_t(j.first)].hi[a];
-        for (int i = j.first + 1; i < j.first + j.count; ++i)
-            for (int a = 0; a < 3; ++a) {
-                n.lo[a] = std::min(n.lo[a], leaves_[size_t(i)].lo[a]);
-                n.hi[a] = std::max(n.hi[a], leaves_[size_t(i)].hi[a]);
-            }
-        if (j.count <= kLeafSize) {
-            n.first = j.first;
-            n.count = j.count;
-            nodes_[size_t(j.node)] = n;
-            continue;
-        }
-        int half = split(j.first, j.count);
-        n.first = int(nodes_.size());
-        n.count = 0;
-        nodes_[size_t(j.node)] = n;
-        nodes_.push_back({});
-        nodes_.push_back({});
-        jobs.push_back({n.first, j.first, half});
-        jobs.push_back({n.first + 1, j.first + half, j.count - half});
+    objects_.clear();
+    if (!leaves.empty()) {
+        nodes_.reserve(leaves.size() / 2 + 1);
+        objects_.reserve(leaves.size());
+        buildNode(leaves, 0, int(leaves.size()));
     }
+    leaves.clear();
 }
 
-int QueryTree::split(int first, int count)
+int32_t QueryTree::buildNode(std::vector<Leaf>& leaves, int first, int count)
+{
+    int32_t index = int32_t(nodes_.size());
+    nodes_.push_back({});
+    // Up to four groups: halves, then halves of the halves.
+    int groupFirst[4], groupCount[4], groups = 0;
+    if (count <= 4) {
+        for (int i = 0; i < count; ++i) groupFirst[groups] = first + i, groupCount[groups++] = 1;
+    } else {
+        int half = split(leaves, first, count);
+        for (auto [f, c] : {std::pair{first, half}, std::pair{first + half, count - half}}) {
+            if (c >= 2) {
+                int q = split(leaves, f, c);
+                groupFirst[groups] = f, groupCount[groups++] = q;
+                groupFirst[groups] = f + q, groupCount[groups++] = c - q;
+            } else {
+                groupFirst[groups] = f, groupCount[groups++] = c;
+            }
+        }
+    }
+    for (int g = 0; g < 4; ++g) {
+        float lo[3] = {1e30f, 1e30f, 1e30f}, hi[3] = {1e30f, 1e30f, 1e30f};
+        int32_t child = kEmpty;
+        if (g < groups) {
+            boxOf(leaves, groupFirst[g], groupCount[g], lo, hi);
+            if (groupCount[g] == 1) {
+                child = ~int32_t(objects_.size());
+                objects_.push_back(leaves[size_t(groupFirst[g])].object);
+            } else {
+                child = buildNode(leaves, groupFirst[g], groupCount[g]);
+            }
+        }
+        Node& n = nodes_[size_t(index)]; // buildNode may have grown the array
+        n.lox[g] = lo[0], n.loy[g] = lo[1], n.loz[g] = lo[2];
+        n.hix[g] = hi[0], n.hiy[g] = hi[1], n.hiz[g] = hi[2];
+        n.child[g] = child;
+    }
+    return index;
+}
+
+int QueryTree::split(std::vector<Leaf>& leaves, int first, int count)
 {
     // Halves by count along the axis where the box centres spread most. Very large boxes (the ground) go to
     // their own side, so they do not swell the boxes of the buildings' subtrees.
-    auto begin = leaves_.begin() + first, end = begin + count;
-    float clo[3], chi[3];
-    for (int a = 0; a < 3; ++a) clo[a] = 1e30f, chi[a] = -1e30f;
+    auto begin = leaves.begin() + first, end = begin + count;
+    float clo[3] = {1e30f, 1e30f, 1e30f}, chi[3] = {-1e30f, -1e30f, -1e30f};
     float biggest = 0, total = 0;
     for (auto it = begin; it != end; ++it) {
         float extent = 0;

@@ -235,7 +235,7 @@ TEST(PhysicsBodies, TransformScaleAppliesToShapes)
     o->transform().setLocalScale({2, 3, 4});
     BoxCollider* c = t.box(o, {1, 1, 1});
     c->setCenter({0.5f, 0, 0});
-    Bounds bb = c->bounds();
+    Aabb bb = c->bounds();
     EXPECT_NEAR(bb.min.x, 0, 1e-4);
     EXPECT_NEAR(bb.max.x, 2, 1e-4);
     EXPECT_NEAR(bb.size().y, 3, 1e-4);
@@ -284,4 +284,31 @@ TEST(PhysicsBodies, RaysSeeBodiesWhereTheyAreNow)
     EXPECT_NEAR(x, 2, 1e-3);
     EXPECT_TRUE(Physics::raycast({x + 0.9f, 5, 0}, Vec3::down(), hit)) << "the front of the car, this step";
     EXPECT_FALSE(Physics::raycast({x - 1.2f, 5, 0}, Vec3::down(), hit)) << "where its back was a step ago";
+}
+
+TEST(PhysicsBodies, MovesPlaceDynamicBodiesAndSweepKinematicOnes)
+{
+    Bodies t;
+    // Root motion on a dynamic hero: placed at the target, its own velocity kept on top.
+    RigidBody* hero = t.floating({0, 10, 0});
+    hero->setVelocity({0, 0, 1});
+    hero->movePosition({2, 10, 0});
+    hero->moveRotation(Quat::euler(0, 30, 0));
+    t.steps(1);
+    Vec3 p = hero->transform().position();
+    EXPECT_NEAR(p.x, 2, 1e-4);
+    EXPECT_NEAR(p.z, 0.02f, 1e-4);
+    EXPECT_LT(angleBetween(hero->transform().rotation(), Quat::euler(0, 30, 0)), 0.1f);
+
+    // A kinematic door turning on its hinge: each step reaches the rotation asked for, and reports its spin.
+    GameObject* door = t.object("Door", {5, 1, 0});
+    RigidBody* d = t.body(door, true);
+    t.box(door, {0.1f, 2, 1});
+    for (int i = 1; i <= 10; ++i) {
+        d->moveRotation(Quat::euler(0, 9.0f * float(i), 0));
+        t.steps(1);
+        EXPECT_LT(angleBetween(door->transform().rotation(), Quat::euler(0, 9.0f * float(i), 0)), 0.01f) << i;
+    }
+    EXPECT_NEAR(d->angularVelocity().y, 9 * kDeg2Rad / 0.02f, 0.01f);
+    EXPECT_EQ(door->transform().position(), (Vec3{5, 1, 0}));
 }

@@ -190,7 +190,7 @@ TEST(PhysicsStatics, EveryDesignerFieldLoadsFromSceneDataAndSurvivesACopy)
     GameObject* hero = c.t.scene().findPath("/Hero");
     GameObject* car = c.t.scene().findPath("/Car");
     check(hero, car);
-    Bounds capsule = hero->getComponent<CapsuleCollider>()->bounds();
+    Aabb capsule = hero->getComponent<CapsuleCollider>()->bounds();
     EXPECT_NEAR(capsule.min.y, 1, 1e-4);
     EXPECT_NEAR(capsule.max.y, 2.8f, 1e-4);
 

@@ -7,10 +7,10 @@
 
 namespace mf {
 
-struct Bounds {
+struct Aabb {
     Vec3 min{}, max{};
 
-    static Bounds fromCenterSize(Vec3 center, Vec3 size) { return {center - size * 0.5f, center + size * 0.5f}; }
+    static Aabb fromCenterSize(Vec3 center, Vec3 size) { return {center - size * 0.5f, center + size * 0.5f}; }
 
     Vec3 center() const { return (min + max) * 0.5f; }
     Vec3 size() const { return max - min; }
@@ -20,7 +20,7 @@ struct Bounds {
     {
         return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y && p.z >= min.z && p.z <= max.z;
     }
-    bool intersects(const Bounds& o) const
+    bool intersects(const Aabb& o) const
     {
         return min.x <= o.max.x && max.x >= o.min.x && min.y <= o.max.y && max.y >= o.min.y && min.z <= o.max.z &&
                max.z >= o.min.z;
@@ -31,7 +31,7 @@ struct Bounds {
         min = {std::min(min.x, p.x), std::min(min.y, p.y), std::min(min.z, p.z)};
         max = {std::max(max.x, p.x), std::max(max.y, p.y), std::max(max.z, p.z)};
     }
-    void encapsulate(const Bounds& o)
+    void encapsulate(const Aabb& o)
     {
         encapsulate(o.min);
         encapsulate(o.max);
