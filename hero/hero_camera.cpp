@@ -56,14 +56,13 @@ void HeroCamera::start()
         yAngl = mf::mathf::deltaAngle(0, e.x);
     }
     curDist = desDist = finalDist = heroDistance;
+    // The pointer stays visible so the HUD can be clicked; the window hides it while the mouse drags the view.
     if (!headBone) {
         mf::GameObject *exact = nullptr, *loose = nullptr;
         findHead(gameObject(), exact, loose);
         headBone = exact ? exact : loose;
     }
 }
-
-void HeroCamera::onDisable() { mf::Input::setPointerHidden(false); }
 
 void HeroCamera::readInput()
 {
@@ -92,8 +91,6 @@ void HeroCamera::lateUpdate()
     } else if (useIdleOrbit) {
         idleOrbitCheck();
     }
-    // The pointer hides only while it drags the camera, so the HUD stays clickable.
-    mf::Input::setPointerHidden(mf::Input::touchDragActive());
     if (!cam || !hero) return;
     switch (camState) {
     case CameraState::FirstPerson:

@@ -60,7 +60,6 @@ public:
 protected:
     void start() override;
     void lateUpdate() override;
-    void onDisable() override;
 
 private:
     void readInput();

@@ -402,5 +402,6 @@ MF_REGISTER(HeroCtrl)
     t.method("DoubleLeft", &HeroCtrl::DoubleLeft);
     t.method("DoubleRight", &HeroCtrl::DoubleRight);
     t.method("WallRunCoolDown", &HeroCtrl::WallRunCoolDown);
+    t.method("Grounded", &HeroCtrl::Grounded);
     t.method("ReturnToBase", &HeroCtrl::ReturnToBase);
 }

@@ -65,7 +65,6 @@ struct State {
 
     std::vector<DragEvent> pendingDrag;
     bool dragActive = false;
-    bool pointerHidden = false;
 
     std::set<std::string, std::less<>> warned;
 };
@@ -284,10 +283,6 @@ bool Input::pointerDown() { return st().pointerDown; }
 bool Input::pointerUp() { return st().pointerUp; }
 
 void Input::reset() { st() = State{}; }
-
-bool Input::touchDragActive() { return st().dragActive; }
-void Input::setPointerHidden(bool hidden) { st().pointerHidden = hidden; }
-bool Input::pointerHidden() { return st().pointerHidden; }
 
 void Input::injectPointer(Vec2 position, bool held)
 {

@@ -127,12 +127,6 @@ public:
     /// Clears every key, axis and pointer state (new run, tests).
     static void reset();
 
-    /// Whether the touch pad is being dragged with the mouse (right button held) in this frame.
-    static bool touchDragActive();
-    /// Asks for the mouse pointer to be hidden (true) or shown; the window applies it every frame.
-    static void setPointerHidden(bool hidden);
-    static bool pointerHidden();
-
     // Platform feeds. Like injectKey, they take effect at the next frame start, in the order they were made.
 
     /// Pointer (mouse or first touch) at `position`, with the button or finger held or not.

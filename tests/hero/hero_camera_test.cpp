@@ -1,4 +1,4 @@
-// HeroCamera (idle orbit, third person, obstacle pull-in, pitch limits, first person, mode keys, the pointer) and
+// HeroCamera (idle orbit, third person, obstacle pull-in, pitch limits, first person, mode keys) and
 // the touch orbit rig (screenRotation).
 
 #include "hero_support.h"
@@ -198,23 +198,6 @@ TEST(HeroCameraModes, FirstPersonPitchHasTighterLimitsAndIgnoresLeftShift)
     w.touch(0, 1);
     w.runFor(1);
     EXPECT_NEAR(pitchOf(w.camObj), -50 / 1.5f, 1e-2);
-}
-
-TEST(HeroCameraPointer, HiddenOnlyWhileTheMouseDragsTheCamera)
-{
-    HeroWorld w({.camera = true});
-    w.steps(2);
-    EXPECT_FALSE(mf::Input::pointerHidden());
-    mf::Input::injectDrag({10, 0}, true);
-    w.steps(1);
-    EXPECT_TRUE(mf::Input::pointerHidden());
-    mf::Input::injectDrag({}, false);
-    w.steps(1);
-    EXPECT_FALSE(mf::Input::pointerHidden());
-    mf::Input::injectDrag({10, 0}, true);
-    w.steps(1);
-    w.heroObj->setActive(false);
-    EXPECT_FALSE(mf::Input::pointerHidden());
 }
 
 TEST(HeroCameraMissing, NoCameraNoHeroCtrlNoCrash)
