@@ -112,14 +112,18 @@ void HeroCtrl::climbStep()
         bool hand = probe(next + up * heightOffsetToEdge, handHit);
         bool chest = probe(next + up * centreHeight(), chestHit);
         if (v > 0.2f && !hand && chest) {
-            // The hands are over the edge: pull up when there is something to stand on behind it.
-            mf::Vec3 over = next + up * (heightOffsetToEdge + 0.3f) + fwd * (hold + capsuleRadius() + 0.1f);
-            mf::RaycastHit top;
-            if (mf::Physics::raycast(over, -up, top, heightOffsetToEdge + 0.6f, surface, mf::QueryTriggers::Ignore,
-                                     &gameObject()) &&
-                top.normal.y > 0.6f) {
-                startRoutine(climbPullUp(top.point));
-                return;
+            // The hands are over the edge: pull up onto whatever lies behind it, a roof or the top of a thin wall
+            // (the hero then drops down its far side).
+            for (float inset : {capsuleRadius() + 0.1f, 0.2f}) {
+                mf::Vec3 over = chestHit.point + fwd * inset;
+                over += up * (mf::dot(next - over, up) + heightOffsetToEdge + 0.3f);
+                mf::RaycastHit top;
+                if (mf::Physics::raycast(over, -up, top, heightOffsetToEdge + 0.6f, surface,
+                                         mf::QueryTriggers::Ignore, &gameObject()) &&
+                    top.normal.y > 0.6f) {
+                    startRoutine(climbPullUp(top.point));
+                    return;
+                }
             }
             next = pos;
         } else if (!hand && !chest) {

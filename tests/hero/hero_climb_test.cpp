@@ -323,3 +323,33 @@ TEST(HeroClimbStep, ClimbingDownToTheGroundStepsOff)
     w.runFor(0.5);
     EXPECT_TRUE(w.ctrl->grounded);
 }
+
+TEST(HeroClimbProbe, SweepStartingInsideAClimbWall)
+{
+    HeroWorld w(withoutClimbGraph());
+    // A climbing panel whose climbable face starts below the hands, 0.3 m ahead of the capsule.
+    w.box("climbWall", {0, 4.3f, 0.9f}, {5.6f, 5.2f, 0.3f}, 9);
+    w.steps(5);
+    climbKey(w, 0.5f);
+    EXPECT_EQ(w.ctrl->climbState, ClimbState::Wall);
+}
+
+TEST(HeroClimbStep, OverAThinClimbingPanel)
+{
+    HeroWorld w;
+    // A street climbing panel: 0.5 m thick and 7 m high, its climbable face starting below the hands.
+    w.box("Panel", {0, 3.5f, 1.0f}, {6, 7, 0.5f});
+    w.box("climbWall", {0, 4.3f, 0.6f}, {5.6f, 5.2f, 0.3f}, 9);
+    w.steps(5);
+    w.stick(0, 1);
+    w.steps(1);
+    w.tap(Key::E);
+    ASSERT_EQ(w.ctrl->baseState, BaseState::Climb);
+    EXPECT_EQ(w.ctrl->climbState, ClimbState::Wall);
+    for (int i = 0; i < 800 && w.ctrl->baseState == BaseState::Climb; ++i) w.steps(1);
+    ASSERT_EQ(w.ctrl->baseState, BaseState::Base);
+    EXPECT_GT(w.heroObj->transform().position().y, 6.5f); // on top of the panel
+    w.stick(0, 0);
+    w.runFor(3);
+    EXPECT_TRUE(w.ctrl->grounded); // on the panel, or down its far side
+}
