@@ -118,8 +118,8 @@ void HeroCtrl::climbStep()
                 mf::Vec3 over = chestHit.point + fwd * inset;
                 over += up * (mf::dot(next - over, up) + heightOffsetToEdge + 0.3f);
                 mf::RaycastHit top;
-                if (mf::Physics::raycast(over, -up, top, heightOffsetToEdge + 0.6f, surface,
-                                         mf::QueryTriggers::Ignore, &gameObject()) &&
+                if (mf::Physics::raycast(over, -up, top, heightOffsetToEdge + 0.6f, surface, mf::QueryTriggers::Ignore,
+                                         &gameObject()) &&
                     top.normal.y > 0.6f) {
                     startRoutine(climbPullUp(top.point));
                     return;
@@ -168,13 +168,21 @@ void HeroCtrl::leaveClimb(bool jumpOff)
     mf::Vec3 back = -transform().forward();
     back.y = 0;
     back = back.normalized();
-    ReturnToBase();
+    backToBase();
     if (!jumpOff) return;
     if (mf::RigidBody* body = rb.get()) body->setVelocity(back * 3.0f + mf::Vec3::up() * (jumpHeight * 0.75f));
     if (mf::Animator* an = a.get()) an->setBool(Jump, true);
 }
 
 void HeroCtrl::ReturnToBase()
+{
+    if (ragdolled_)
+        standUp(); // puts the limbs back first
+    else
+        backToBase();
+}
+
+void HeroCtrl::backToBase()
 {
     mf::Transform& t = transform();
     mf::Vec3 f = t.forward();

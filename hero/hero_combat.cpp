@@ -79,6 +79,7 @@ void showOnlyHolster(const Weapons& w, int state)
 
 void HeroCtrl::DoPunch()
 {
+    if (baseState == BaseState::Climb) leaveClimb(false); // a climber lets go to fight
     baseState = BaseState::Combat;
     mf::logInfo("coming in DoPunch");
     doAtk1Down = true;
@@ -89,6 +90,7 @@ void HeroCtrl::DoPunch()
 
 void HeroCtrl::DoKick()
 {
+    if (baseState == BaseState::Climb) leaveClimb(false);
     baseState = BaseState::Combat;
     doAtk2Down = true;
     doAtk2 = true;

@@ -143,6 +143,13 @@ void HeroCtrl::fixedUpdate()
     an->setFloat(AxisY, v, setFloatDampTime, dt);
     an->setFloat(AxisX, h, setFloatDampTime, dt);
     an->setBool(hero_anim::Grounded, grounded);
+    // A punch or a kick takes the state away from a ragdoll or a swimmer for half a second; the limbs are still
+    // loose and the hero still afloat, so their recovery goes on whatever the state says.
+    if (ragdolled_ && baseState != BaseState::PhysX) ragdollStep();
+    if (inWater_ && baseState == BaseState::Base && animCtrl.swim) {
+        switchGraph(animCtrl.swim);
+        baseState = BaseState::Swim;
+    }
     switch (baseState) {
     case BaseState::Base:
         baseStep();

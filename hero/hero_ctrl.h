@@ -260,6 +260,7 @@ private:
     // hero_climb.cpp
     void climbStep();
     void leaveClimb(bool jumpOff);
+    void backToBase();
     mf::Routine climbPullUp(mf::Vec3 top);
     // hero_flight.cpp
     bool takeOff();
@@ -284,6 +285,9 @@ private:
     std::vector<mf::Ref<mf::Collider>> ragColliders_;
     float ragTime_ = 0;
     float ragStill_ = 0;
+    bool ragdolled_ = false;
+    /// Inside a water volume that switched the hero to swimming.
+    bool inWater_ = false;
 
     // The dive tilt turns the root bone after the animator posed it; a bone no clip poses would keep turning, so
     // the untilted pose is put back first.

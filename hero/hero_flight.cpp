@@ -172,6 +172,7 @@ void HeroCtrl::waterEnter(mf::Collider& other)
         switchGraph(animCtrl.swim);
         startRoutine(JustHolster());
         baseState = BaseState::Swim;
+        inWater_ = true;
     }
 }
 
@@ -179,6 +180,7 @@ void HeroCtrl::waterExit(mf::Collider& other)
 {
     if (!isWater(other) || !canSwim || baseState == BaseState::PhysX) return;
     distY = 0;
+    inWater_ = false;
     mf::RigidBody* body = rb.get();
     if (body) body->setUseGravity(true);
     if (hasBaseGraph()) {

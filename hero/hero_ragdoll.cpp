@@ -74,6 +74,7 @@ void HeroCtrl::beginRagdoll()
     baseState = BaseState::PhysX;
     ragTime_ = 0;
     ragStill_ = 0;
+    ragdolled_ = true;
 }
 
 void HeroCtrl::ragdollStep()
@@ -116,6 +117,7 @@ void HeroCtrl::standUp()
                              mf::QueryTriggers::Ignore, &gameObject()))
         feet = ground.point;
     t.setPosition(feet);
-    ReturnToBase();
+    ragdolled_ = false;
+    backToBase();
     if (mf::Animator* an = a.get()) an->setBool(StandUp, true);
 }

@@ -410,3 +410,70 @@ TEST(HeroAim, LooksAlongTheCameraInCombatExceptDuringAFrontEvade)
         EXPECT_EQ(look.x > 0.1f, c.looks) << int(c.state) << " " << c.playing;
     }
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// A punch from a state the hero cannot fight in never leaves it stuck.
+
+TEST(HeroPunchAnywhere, PunchWhileRagdolledStillStandsUp)
+{
+    HeroWorld w;
+    w.steps(3);
+    w.ctrl->startRagdoll = true;
+    w.steps(1);
+    ASSERT_EQ(w.ctrl->baseState, BaseState::PhysX);
+    w.ctrl->DoPunch();
+    EXPECT_EQ(w.ctrl->baseState, BaseState::Combat);
+    w.runFor(1.5);
+    EXPECT_EQ(w.ctrl->baseState, BaseState::Base);
+    EXPECT_TRUE(w.anim->enabled());
+    EXPECT_FALSE(w.body->isKinematic());
+    EXPECT_TRUE(w.capsule->enabled());
+}
+
+TEST(HeroPunchAnywhere, PunchWhileSwimmingSwimsOnAfterTheCombat)
+{
+    HeroWorld w;
+    w.box("WaterTrigger", {0, 1, 0}, {6, 4, 6}, 4, true);
+    w.steps(3);
+    ASSERT_EQ(w.ctrl->baseState, BaseState::Swim);
+    w.ctrl->DoKick();
+    EXPECT_EQ(w.ctrl->baseState, BaseState::Combat);
+    w.runFor(0.6);
+    EXPECT_EQ(w.ctrl->baseState, BaseState::Swim);
+    EXPECT_EQ(w.anim->graph(), w.graphs.swim);
+}
+
+TEST(HeroPunchAnywhere, PunchWhileClimbingLetsGo)
+{
+    HeroWorld w;
+    w.box("climbObject", {0, 3.4f, 0.3f}, {2, 0.2f, 0.6f}, 9);
+    w.steps(5);
+    w.stick(0, 0.5f);
+    w.steps(1);
+    w.tap(mf::Key::E);
+    w.stick(0, 0);
+    ASSERT_EQ(w.ctrl->baseState, BaseState::Climb);
+    w.ctrl->DoPunch();
+    EXPECT_EQ(w.ctrl->baseState, BaseState::Combat);
+    EXPECT_FALSE(w.body->isKinematic());
+    w.runFor(0.6);
+    EXPECT_EQ(w.ctrl->baseState, BaseState::Base);
+    EXPECT_EQ(w.anim->graph(), w.graphs.baseC);
+}
+
+TEST(HeroPunchAnywhere, ReturnToBaseFromARagdollPutsTheLimbsBack)
+{
+    HeroWorld w;
+    mf::GameObject* limb = w.scene().createObject("Leg", w.hips);
+    limb->addComponent<mf::BoxCollider>()->setSize({0.2f, 0.8f, 0.2f});
+    auto* limbBody = limb->addComponent<mf::RigidBody>();
+    w.steps(3);
+    w.ctrl->startRagdoll = true;
+    w.steps(1);
+    ASSERT_FALSE(limbBody->isKinematic());
+    w.ctrl->ReturnToBase();
+    EXPECT_TRUE(limbBody->isKinematic());
+    EXPECT_EQ(w.ctrl->baseState, BaseState::Base);
+    w.runFor(2);
+    EXPECT_EQ(w.ctrl->baseState, BaseState::Base);
+}
