@@ -1,6 +1,8 @@
 // HeroCtrl in combat: punches and kicks, the combat step, melee damage, the weapon ring, drawing and holstering,
 // and the aim look of layer 2.
 
+#include <algorithm>
+
 #include "hero/hero_anim.h"
 #include "hero/hero_ctrl.h"
 #include "platform/core/game_object.h"
@@ -116,8 +118,8 @@ void HeroCtrl::combatStep()
     mf::Animator* an = a.get();
     // 1. Holster on request.
     if (doCombat && canDrawHolster) {
-        if (weaponState == WeaponState::None) return;
         WeaponRow row = rowOf(weapons, weaponState);
+        if (!row.param) return; // nothing selected
         startRoutine(DrawHolster(row.holsterWait, row.holster, row.hand));
         an->setBool(*row.param, false);
         baseState = BaseState::Base;
@@ -197,8 +199,8 @@ void HeroCtrl::meleeDamage(mf::Collider& other)
 
 bool HeroCtrl::drawWeapon()
 {
-    if (weaponState == WeaponState::None) return false;
     WeaponRow row = rowOf(weapons, weaponState);
+    if (!row.param) return false; // nothing selected (or a value outside the ring)
     startRoutine(DrawHolster(row.drawWait, row.hand, row.holster));
     a->setBool(*row.param, true);
     baseState = BaseState::Combat;
@@ -225,8 +227,8 @@ mf::Routine HeroCtrl::DrawHolster(float sec, mf::GameObject* on, mf::GameObject*
 
 mf::Routine HeroCtrl::JustHolster()
 {
-    if (weaponState == WeaponState::None) co_return;
     WeaponRow row = rowOf(weapons, weaponState);
+    if (!row.param) co_return;
     co_await DrawHolster(row.holsterWait, row.holster, row.hand);
     if (mf::Animator* an = a.get()) an->setBool(*row.param, false);
 }
@@ -235,7 +237,7 @@ mf::Routine HeroCtrl::NextWeapon()
 {
     if (baseState != BaseState::Base) co_return;
     canNextWeapon = false;
-    int state = int(weaponState) + 1;
+    int state = std::clamp(int(weaponState), int(WeaponState::None), int(WeaponState::Pistol)) + 1;
     for (int w = int(WeaponState::Sword); w <= int(WeaponState::Pistol); ++w) {
         if (state != w) continue;
         if (!holsterOf(weapons, w)->get()) {

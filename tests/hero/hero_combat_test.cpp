@@ -477,3 +477,17 @@ TEST(HeroPunchAnywhere, ReturnToBaseFromARagdollPutsTheLimbsBack)
     w.runFor(2);
     EXPECT_EQ(w.ctrl->baseState, BaseState::Base);
 }
+
+TEST(HeroWeapons, AnOutOfRangeWeaponStateIsNothingSelected)
+{
+    HeroWorld w;
+    Arsenal arms(w);
+    w.steps(1);
+    w.runFor(0.4);
+    w.ctrl->weaponState = WeaponState(9); // a script's bad value
+    equip(w);
+    EXPECT_EQ(w.ctrl->baseState, BaseState::Base);
+    w.ctrl->startRoutine(w.ctrl->JustHolster());
+    w.tap(Key::Q);
+    EXPECT_EQ(w.ctrl->weaponState, WeaponState::None);
+}
