@@ -1,19 +1,18 @@
-// A minimal damage receiver until the enemy package brings the full one (death paths, ragdoll bodies): a hit only
-// lowers the hit points, never below zero.
-
 #include "platform/kits/character_damage.h"
 
-#include <algorithm>
-
+#include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
 #include "platform/physics/rigid_body.h"
 
-void CharacterDamage::ApplyDamage(float damage, mf::Vec3 attackDir, mf::Vec3 attackerPos, mf::GameObject* attacker,
-                                  bool isPlayer, bool isExplosion, mf::RigidBody* hitBody, float bodyForce)
+// The enemy package fills in the death animation, the ragdoll path and the removal; the plain death that the
+// levels count is here already.
+void CharacterDamage::ApplyDamage(float damage, mf::Vec3, mf::Vec3, mf::GameObject*, bool, bool, mf::RigidBody*, float)
 {
-    (void)attackDir, (void)attackerPos, (void)attacker, (void)isPlayer, (void)isExplosion, (void)hitBody,
-        (void)bodyForce;
-    hitPoints = std::max(hitPoints - damage, 0.0f);
+    if (hitPoints <= 0) return;
+    hitPoints -= damage;
+    if (hitPoints > 0 || bodies.size() > 1) return;
+    gameObject().setTag("Untagged"); // nothing targets or counts it again
+    EnemyKilled.raise();
 }
 
 MF_REGISTER(CharacterDamage)

@@ -208,7 +208,6 @@ TEST(HeroMelee, ReceiverOnAParentOfTheHitCollider)
     w.ctrl->DoKick();
     w.steps(2);
     EXPECT_LT(damage->hitPoints, 100);
-    EXPECT_GE(damage->hitPoints, 0);
 }
 
 // ---------------------------------------------------------------------------------------------------------
