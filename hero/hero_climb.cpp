@@ -2,6 +2,7 @@
 // name, face it) and the climb step that follows: reach the grip, move along the surface at climbSpeed, pull up
 // over a top, step off at the bottom, let go with jump or E.
 
+#include <algorithm>
 #include <cmath>
 
 #include "hero/hero_anim.h"
@@ -98,6 +99,9 @@ void HeroCtrl::climbStep()
     if (!climbReached_) {
         // First the hands go to the grip the check found.
         float gap = mf::dot(nextPoint - (pos + up * heightOffsetToEdge), up);
+        // A grip found upward is never reached by sinking (a face that starts below the hands is simply held), nor
+        // one found downward by rising.
+        gap = climbUp ? std::max(gap, 0.0f) : std::min(gap, 0.0f);
         float stepLen = smoothDistanceSpeed * dt;
         if (std::fabs(gap) <= stepLen) {
             pos += up * gap;

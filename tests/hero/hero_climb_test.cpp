@@ -346,7 +346,12 @@ TEST(HeroClimbStep, OverAThinClimbingPanel)
     w.tap(Key::E);
     ASSERT_EQ(w.ctrl->baseState, BaseState::Climb);
     EXPECT_EQ(w.ctrl->climbState, ClimbState::Wall);
-    for (int i = 0; i < 800 && w.ctrl->baseState == BaseState::Climb; ++i) w.steps(1);
+    float lowest = 1e9f;
+    for (int i = 0; i < 800 && w.ctrl->baseState == BaseState::Climb; ++i) {
+        w.steps(1);
+        lowest = std::min(lowest, w.heroObj->transform().position().y);
+    }
+    EXPECT_GE(lowest, -0.01f); // never into the ground
     ASSERT_EQ(w.ctrl->baseState, BaseState::Base);
     EXPECT_GT(w.heroObj->transform().position().y, 6.5f); // on top of the panel
     w.stick(0, 0);
