@@ -587,3 +587,52 @@ def add_baked(output):
     """Adds every baked mesh file to an Output."""
     for name, text in sorted(BAKED.items()):
         output.text(name, text)
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# The game's own behaviours that the generated characters carry, wired to the characters' parts. Object and
+# component references are paths from the top of the prefab file.
+
+
+def character_manager(player, gun=None, gun1=None, launcher=None, dust=None, minigun=None, minigun1=None,
+                      death_scene=None):
+    c = {"type": "CharacterManager", "Player": player}
+    for key, value in (("Gun", gun), ("Gun1", gun1), ("DeathScene", death_scene), ("RocketLauncherHandler", launcher),
+                       ("DustParticals", dust), ("MiniGunfireHandler", minigun), ("MiniGunfireHandler1", minigun1)):
+        if value:
+            c[key] = value
+    return c
+
+
+def hero_ctrl():
+    return {"type": "HeroCtrl"}
+
+
+def hero_extension(health=100, minigun=None, minigun2=None, launcher=None, fly_particles=()):
+    c = {"type": "HeroControllerExtension", "healthLeft": r4(health), "totalHealth": r4(health)}
+    if minigun:
+        c["miniGun"] = minigun
+    if minigun2:
+        c["miniGun2"] = minigun2
+    if launcher:
+        c["rocketLauncher"] = launcher
+    if fly_particles:
+        c["flyParticles"] = list(fly_particles)
+    return c
+
+
+def hero_camera():
+    return {"type": "HeroCamera"}
+
+
+def minigun_script(gun_one):
+    return {"type": "MiniGun_FireScript_Handler", "gunOne": bool(gun_one)}
+
+
+def launcher_script():
+    return {"type": "LauncherMechanics_Handler"}
+
+
+def homing_missile(velocity):
+    """velocity: metres per frame (the missile moves by it every frame, not scaled by time)."""
+    return {"type": "HomingMissile_Launcher", "velocity": r4(velocity)}
