@@ -152,6 +152,11 @@ def rigid_body(mass=1.0, drag=0.0, angular_drag=0.05, gravity=True, kinematic=Fa
     return c
 
 
+def bike_controller(max_speed=22.0):
+    """The bike kit on character 2's root: the stick's vertical axis is the throttle, the horizontal one steers."""
+    return {"type": "BikeController", "maxSpeed": r4(max_speed)}
+
+
 def light_directional(color, intensity, shadows=True):
     # A Light is directional unless told otherwise ("type" would name the component in a scene file).
     return {"type": "Light", "color": vec(color), "intensity": r4(intensity), "shadows": 2 if shadows else 0,

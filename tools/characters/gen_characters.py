@@ -380,7 +380,8 @@ def bike_body(root, mat="bike", wheel_clip=True):
 
 def bike():
     root = sg.Obj("Bike", tag=sg.TAG_PLAYER_CAR)
-    root.comp(sg.rigid_body(mass=180, drag=0.05, angular_drag=0.5), sg.box_collider((0.6, 1.0, 2.3), (0, 0.62, 0.05)))
+    root.comp(sg.rigid_body(mass=180, drag=0.05, angular_drag=0.5), sg.box_collider((0.6, 1.0, 2.3), (0, 0.62, 0.05)),
+              sg.bike_controller())
     bike_body(root)
     root.add(sg.PrefabUse("prefabs/effects/dust.json", "LandingDust", (0, 0.05, 0), active=False))
     return root
