@@ -1,0 +1,127 @@
+#include "frontend/game_manager.h"
+
+#include <algorithm>
+
+#include "frontend/frontend_util.h"
+#include "hud/gp_ui_manager.h"
+#include "hud/sound_manager.h"
+#include "levels/level_model.h"
+#include "platform/core/log.h"
+#include "platform/core/reflect.h"
+#include "state/game_constants.h"
+
+// The HUD controller and the level record are reached through their registered type names, so this part does not
+// depend on how (or whether yet) those parts are built into the program.
+namespace {
+GpUiManager* hudControllerOn(mf::GameObject* obj)
+{
+    return static_cast<GpUiManager*>(frontend::componentByTypeName(obj, "GpUiManager"));
+}
+LevelModel* levelRecordOn(mf::GameObject* obj)
+{
+    return static_cast<LevelModel*>(frontend::componentByTypeName(obj, "LevelModel"));
+}
+} // namespace
+
+void GameManager::awake()
+{
+    // An instance from an earlier load of the scene reads as unset: its object is gone.
+    if (!instance) instance = this;
+    mf::GameObject* record = frontend::childOf(levelHandler.get(), size_t(std::max(0, GameConstants::currentLevel)));
+    levelModel = levelRecordOn(record);
+}
+
+void GameManager::start()
+{
+    // Chosen once every object of the scene is awake, so the singletons the panels and the mission call on
+    // (the sound manager, the daily reward, the gameplay manager) have claimed their instances.
+    if (GameConstants::TakeToSs)
+        SetLevelSelection();
+    else if (!GameConstants::PlayLevel || GameConstants::takeToMm)
+        SetMm();
+    else
+        SetGame();
+}
+
+void GameManager::onEnable()
+{
+    frontend::setShown(Environment, true);
+    frontend::setShown(Live_Env, !GameConstants::Env_live);
+}
+
+void GameManager::SetMm()
+{
+    GameConstants::takeToMm = false;
+    frontend::setShown(mainMenu, true);
+}
+
+void GameManager::SetLevelSelection()
+{
+    GameConstants::PlayLevel = false;
+    if (SoundManager* sm = SoundManager::instance.get()) sm->SetSelectionScreenMusic(true);
+    GameConstants::TakeToSs = false;
+    GameConstants::takeToMm = false;
+    for (auto& o : ssDetails) frontend::setShown(o, true);
+}
+
+void GameManager::SetGame()
+{
+    // Cleared here, so any later reload that does not ask for a mission again comes up on the main menu.
+    GameConstants::PlayLevel = false;
+    frontend::setShown(Environment, true);
+    frontend::setShown(levelHandler, true);
+    frontend::setShown(mainCam, true);
+    frontend::setShown(npcManager, true);
+    frontend::setShown(gpUiManager, true);
+    frontend::setShown(gpManager, true);
+    startRoutine("CutsceneControls", CutsceneControls());
+}
+
+mf::Routine GameManager::CutsceneControls()
+{
+    co_await mf::wait(5.0);
+    LevelModel* record = levelModel.get();
+    if (record && record->character == LevelModel::Character::bike) {
+        frontend::setShown(robotControls, false);
+        frontend::setShown(BikeControls, true);
+        if (GpUiManager* hud = gpUiManager2.get()) frontend::setShown(hud->Bike_LionControls, true);
+    } else {
+        frontend::setShown(robotControls, true);
+        frontend::setShown(BikeControls, false);
+    }
+}
+
+MF_REGISTER(GameManager)
+{
+    t.field("mainMenu", &GameManager::mainMenu);
+    t.field("ssDetails", &GameManager::ssDetails);
+    t.field("levelHandler", &GameManager::levelHandler);
+    t.field("gpManager", &GameManager::gpManager);
+    t.field("gpUiManager", &GameManager::gpUiManager);
+    t.field("Environment", &GameManager::Environment);
+    t.field("Live_Env", &GameManager::Live_Env);
+    t.field("npcManager", &GameManager::npcManager);
+    t.field("mainCam", &GameManager::mainCam);
+    t.field("robotControls", &GameManager::robotControls);
+    t.field("BikeControls", &GameManager::BikeControls);
+    t.field("Bikecamera", &GameManager::Bikecamera);
+    // Written and read as the object that carries the component (scene files name objects either way).
+    t.property<mf::Ref<mf::GameObject>>(
+        "gpUiManager2",
+        [](const GameManager& g) {
+            GpUiManager* h = g.gpUiManager2.get();
+            return mf::Ref<mf::GameObject>(h ? &static_cast<mf::Component*>(h)->gameObject() : nullptr);
+        },
+        [](GameManager& g, const mf::Ref<mf::GameObject>& o) { g.gpUiManager2 = hudControllerOn(o.get()); });
+    t.property<mf::Ref<mf::GameObject>>(
+        "levelModel",
+        [](const GameManager& g) {
+            LevelModel* m = g.levelModel.get();
+            return mf::Ref<mf::GameObject>(m ? &static_cast<mf::Component*>(m)->gameObject() : nullptr);
+        },
+        [](GameManager& g, const mf::Ref<mf::GameObject>& o) { g.levelModel = levelRecordOn(o.get()); });
+    t.method("SetMm", &GameManager::SetMm);
+    t.method("SetLevelSelection", &GameManager::SetLevelSelection);
+    t.method("SetGame", &GameManager::SetGame);
+    t.method("CutsceneControls", &GameManager::CutsceneControls);
+}
