@@ -53,7 +53,8 @@ void ConsentScript::InitilizedSDKs(bool consent)
 {
     AdsUtility::hookServices();
     // The notice may come after this object is gone (the scene reloads), so it holds nothing of it.
-    mf::Services::ads().initialize(consent, [] { mf::Services::ads().preloadRewarded(AdsUtility::kRewardedPlacement); });
+    mf::Services::ads().initialize(consent,
+                                   [] { mf::Services::ads().preloadRewarded(AdsUtility::kRewardedPlacement); });
 }
 
 MF_REGISTER(ConsentScript)

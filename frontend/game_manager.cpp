@@ -52,6 +52,9 @@ void GameManager::onEnable()
 void GameManager::SetMm()
 {
     GameConstants::takeToMm = false;
+    // A mission request that the menu outranked is dropped too, so a later plain reload (settings' back) cannot
+    // start that mission behind the player's back.
+    GameConstants::PlayLevel = false;
     frontend::setShown(mainMenu, true);
 }
 

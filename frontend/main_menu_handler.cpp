@@ -25,7 +25,10 @@ void MainMenuHandler::start()
     AdsUtility::showBanner();
 }
 
-void MainMenuHandler::onDisable() { DailyRewardManager::OnClaimReward.remove(this, &MainMenuHandler::ShowDailyAwardPanel); }
+void MainMenuHandler::onDisable()
+{
+    DailyRewardManager::OnClaimReward.remove(this, &MainMenuHandler::ShowDailyAwardPanel);
+}
 
 void MainMenuHandler::update()
 {

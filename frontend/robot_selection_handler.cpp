@@ -20,10 +20,14 @@ namespace {
 const std::string* ownedKey(int index)
 {
     switch (index) {
-    case 1: return &MyPlayerPrefs::robot1;
-    case 2: return &MyPlayerPrefs::robot2;
-    case 3: return &MyPlayerPrefs::robot3;
-    default: return nullptr;
+    case 1:
+        return &MyPlayerPrefs::robot1;
+    case 2:
+        return &MyPlayerPrefs::robot2;
+    case 3:
+        return &MyPlayerPrefs::robot3;
+    default:
+        return nullptr;
     }
 }
 
