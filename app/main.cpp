@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/desktop.h"
 #include "app/game_setup.h"
 #include "app/headless/extensions.h"
 #include "app/headless/options.h"
@@ -45,6 +46,5 @@ int runHeadlessGame(int argc, char** argv)
 int main(int argc, char** argv)
 {
     if (hasFlag(argc, argv, "--headless")) return runHeadlessGame(argc, argv);
-    std::fprintf(stderr, "metroform: the desktop window needs the renderer; run with --headless\n");
-    return 2;
+    return mf::runDesktop(argc, argv);
 }

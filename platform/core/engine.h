@@ -77,6 +77,16 @@ public:
         systems_.push_back({std::type_index(typeid(T)), std::move(s)});
         return ref;
     }
+    /// Adds a system to run just before `before` in every stage.
+    template <class T, class... A> T& addSystemBefore(const EngineSystem* before, A&&... args)
+    {
+        auto s = std::make_unique<T>(std::forward<A>(args)...);
+        T& ref = *s;
+        auto it = systems_.begin();
+        while (it != systems_.end() && it->system.get() != before) ++it;
+        systems_.insert(it, {std::type_index(typeid(T)), std::move(s)});
+        return ref;
+    }
     template <class T> T* system() const
     {
         for (auto& e : systems_)

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Every class and struct defined at namespace scope in the engine and the game has one definition: two modules
+# defining the same name in one namespace is a silent one-definition-rule violation.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dupes=$(grep -rhoE '^(class|struct) [A-Za-z_][A-Za-z_0-9]*( final)?( :[^;]*)?( \{|$)' \
+            --include='*.h' platform state gameplay levels hero hud frontend world 2>/dev/null |
+        awk '{print $2}' | sort | uniq -d)
+if [ -n "$dupes" ]; then
+    echo "types defined more than once:"
+    for d in $dupes; do grep -rnE "^(class|struct) $d\b[^;]*$" --include='*.h' platform state gameplay levels hero hud frontend world; done
+    exit 1
+fi
