@@ -13,7 +13,12 @@ void LevelCardPages::apply()
 {
     bool contracts = showingContracts();
     mf::GameObject& cards = gameObject();
-    for (size_t k = 0; k < cards.childCount(); ++k) cards.child(k)->setActive((int(k) >= campaignCards) == contracts);
+    for (size_t k = 0; k < cards.childCount(); ++k) {
+        mf::GameObject* card = cards.child(k);
+        card->setActive((int(k) >= campaignCards) == contracts);
+        if (mf::GameObject* lock = card->child(0))
+            if (mf::GameObject* face = card->child(2)) face->setActive(!lock->activeSelf());
+    }
     for (auto& o : contractsOnly) frontend::setShown(o, contracts);
 }
 

@@ -2,7 +2,8 @@
 // The two pages of the level-selection grid: while the campaign group (`simpleLevels`) is shown, the first
 // `campaignCards` cards under this object are; once the contracts button hides that group, the remaining cards
 // (the contracts) and the objects that belong to the contracts page take their place. The level-selection
-// script only hides and shows the group; this keeps the cards in step with it.
+// script only hides and shows the group; this keeps the cards in step with it. A card's child 2, when it has
+// one, is its open face (the play hint): shown exactly while the card's lock (child 0) is hidden.
 
 #include <vector>
 

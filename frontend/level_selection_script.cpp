@@ -38,6 +38,7 @@ void LevelSelectionScript::unlockLevels()
         frontend::setShown(frontend::childOf(card, 0), locked);
         frontend::setShown(frontend::childOf(card, 1), locked);
     }
+    refreshPages();
 }
 
 void LevelSelectionScript::LevelCardClicked(int level)

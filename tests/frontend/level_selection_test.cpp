@@ -25,7 +25,7 @@ struct LevelScreen {
             GameObject* c = f.object("Card" + std::to_string(k), cards);
             f.object("Lock", c);
             f.object("Video", c);
-            f.object("Number", c);
+            f.object("Open", c);
         }
         auto* pages = cards->addComponent<LevelCardPages>();
         pages->simpleLevels = simple;
@@ -50,6 +50,7 @@ struct LevelScreen {
     {
         GameObject* c = cards->child(size_t(k));
         EXPECT_EQ(c->child(0)->activeSelf(), c->child(1)->activeSelf()) << "lock and video offer go together";
+        EXPECT_NE(c->child(0)->activeSelf(), c->child(2)->activeSelf()) << "the open face shows without the lock";
         return c->child(0)->activeSelf();
     }
     std::vector<int> open() const
