@@ -30,6 +30,24 @@ mf::Component* componentByTypeName(mf::GameObject* obj, const std::string& typeN
     return nullptr;
 }
 
+mf::Component* componentOf(mf::Handle h) { return dynamic_cast<mf::Component*>(mf::HandleTable::resolve(h)); }
+
+mf::Json readField(mf::Component* c, const std::string& name)
+{
+    if (!c) return nullptr;
+    const mf::TypeInfo* t = mf::TypeRegistry::find(*c);
+    const mf::FieldInfo* f = t ? t->findField(name) : nullptr;
+    return f ? f->access->get(c) : mf::Json(nullptr);
+}
+
+mf::GameObject* readObjectField(mf::Component* c, const std::string& name)
+{
+    if (!c) return nullptr;
+    const mf::TypeInfo* t = mf::TypeRegistry::find(*c);
+    const mf::FieldInfo* f = t ? t->findField(name) : nullptr;
+    return f ? dynamic_cast<mf::GameObject*>(f->access->deref(c, 0)) : nullptr;
+}
+
 void setInteractable(mf::GameObject* obj, bool interactable)
 {
     if (!obj) return;

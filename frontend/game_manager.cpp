@@ -10,16 +10,21 @@
 #include "platform/core/reflect.h"
 #include "state/game_constants.h"
 
-// The HUD controller and the level record are reached through their registered type names, so this part does not
-// depend on how (or whether yet) those parts are built into the program.
+// The HUD controller and the level record are reached through their registered type names and fields, so this part
+// does not depend on how (or whether yet) those parts are built into the program.
 namespace {
-GpUiManager* hudControllerOn(mf::GameObject* obj)
+mf::Ref<GpUiManager> hudControllerOn(mf::GameObject* obj)
 {
-    return static_cast<GpUiManager*>(frontend::componentByTypeName(obj, "GpUiManager"));
+    return frontend::refTo<GpUiManager>(frontend::componentByTypeName(obj, "GpUiManager"));
 }
-LevelModel* levelRecordOn(mf::GameObject* obj)
+mf::Ref<LevelModel> levelRecordOn(mf::GameObject* obj)
 {
-    return static_cast<LevelModel*>(frontend::componentByTypeName(obj, "LevelModel"));
+    return frontend::refTo<LevelModel>(frontend::componentByTypeName(obj, "LevelModel"));
+}
+mf::Ref<mf::GameObject> objectOf(mf::Handle h)
+{
+    mf::Component* c = frontend::componentOf(h);
+    return mf::Ref<mf::GameObject>(c ? &c->gameObject() : nullptr);
 }
 } // namespace
 
@@ -83,11 +88,12 @@ void GameManager::SetGame()
 mf::Routine GameManager::CutsceneControls()
 {
     co_await mf::wait(5.0);
-    LevelModel* record = levelModel.get();
-    if (record && record->character == LevelModel::Character::bike) {
+    mf::Json character = frontend::readField(frontend::componentOf(levelModel.handle()), "character");
+    if (character.is_number_integer() && character.get<int>() == int(LevelModel::Character::bike)) {
         frontend::setShown(robotControls, false);
         frontend::setShown(BikeControls, true);
-        if (GpUiManager* hud = gpUiManager2.get()) frontend::setShown(hud->Bike_LionControls, true);
+        frontend::setShown(frontend::readObjectField(frontend::componentOf(gpUiManager2.handle()), "Bike_LionControls"),
+                           true);
     } else {
         frontend::setShown(robotControls, true);
         frontend::setShown(BikeControls, false);
@@ -110,18 +116,10 @@ MF_REGISTER(GameManager)
     t.field("Bikecamera", &GameManager::Bikecamera);
     // Written and read as the object that carries the component (scene files name objects either way).
     t.property<mf::Ref<mf::GameObject>>(
-        "gpUiManager2",
-        [](const GameManager& g) {
-            GpUiManager* h = g.gpUiManager2.get();
-            return mf::Ref<mf::GameObject>(h ? &static_cast<mf::Component*>(h)->gameObject() : nullptr);
-        },
+        "gpUiManager2", [](const GameManager& g) { return objectOf(g.gpUiManager2.handle()); },
         [](GameManager& g, const mf::Ref<mf::GameObject>& o) { g.gpUiManager2 = hudControllerOn(o.get()); });
     t.property<mf::Ref<mf::GameObject>>(
-        "levelModel",
-        [](const GameManager& g) {
-            LevelModel* m = g.levelModel.get();
-            return mf::Ref<mf::GameObject>(m ? &static_cast<mf::Component*>(m)->gameObject() : nullptr);
-        },
+        "levelModel", [](const GameManager& g) { return objectOf(g.levelModel.handle()); },
         [](GameManager& g, const mf::Ref<mf::GameObject>& o) { g.levelModel = levelRecordOn(o.get()); });
     t.method("SetMm", &GameManager::SetMm);
     t.method("SetLevelSelection", &GameManager::SetLevelSelection);

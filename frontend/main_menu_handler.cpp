@@ -21,7 +21,11 @@ void MainMenuHandler::start()
     // The first appearance in a load (start runs once per load of the panel, after every object of the scene
     // woke, so the sound manager is there); the back buttons of the other panels do not count.
     ShowRateUsDialogue();
-    if (SoundManager* sm = SoundManager::instance.get()) sm->SetMainMenuMusic(true);
+    if (SoundManager* sm = SoundManager::instance.get()) {
+        // A load that came up on the selection screen has its music playing; one tune at a time.
+        sm->SetSelectionScreenMusic(false);
+        sm->SetMainMenuMusic(true);
+    }
     AdsUtility::showBanner();
 }
 
