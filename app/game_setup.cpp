@@ -2,14 +2,14 @@
 
 #include <filesystem>
 
+#include "platform/anim/animation_system.h"
+#include "platform/anim/animator.h"
 #include "platform/audio/audio_system.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
-#include "platform/anim/animation_system.h"
+#include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/kits/path_mover.h"
-#include "platform/anim/animator.h"
-#include "platform/core/time.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/effects.h"

@@ -3,11 +3,12 @@
 # defining the same name in one namespace is a silent one-definition-rule violation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+dirs=$(for d in platform state gameplay levels hero hud frontend world; do [ -d "$d" ] && echo "$d"; done)
 dupes=$(grep -rhoE '^(class|struct) [A-Za-z_][A-Za-z_0-9]*( final)?( :[^;]*)?( \{|$)' \
-            --include='*.h' platform state gameplay levels hero hud frontend world 2>/dev/null |
+            --include='*.h' $dirs |
         awk '{print $2}' | sort | uniq -d)
 if [ -n "$dupes" ]; then
     echo "types defined more than once:"
-    for d in $dupes; do grep -rnE "^(class|struct) $d\b[^;]*$" --include='*.h' platform state gameplay levels hero hud frontend world; done
+    for d in $dupes; do grep -rnE "^(class|struct) $d\b[^;]*$" --include='*.h' $dirs; done
     exit 1
 fi

@@ -18,8 +18,8 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
-#include "platform/render/render_live_list.h"
 #include "platform/render/material.h"
+#include "platform/render/render_live_list.h"
 
 namespace mf {
 

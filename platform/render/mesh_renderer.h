@@ -13,9 +13,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/render/render_live_list.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/render_live_list.h"
 
 namespace mf {
 
