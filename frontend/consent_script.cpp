@@ -2,6 +2,7 @@
 
 #include "frontend/ads_utility.h"
 #include "frontend/frontend_util.h"
+#include "frontend/game_manager.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/services/services.h"
@@ -25,11 +26,24 @@ void ConsentScript::awake()
         return;
     }
     if (PrivacyPolicyLink.empty()) PrivacyPolicyLink = TempPrivacyPolicyLink;
+    asking_ = true;
     frontend::setShown(dilog, true);
+    update();
+}
+
+void ConsentScript::update()
+{
+    if (!asking_) return;
+    // Without a scene flow (a dialog on its own) it simply shows.
+    GameManager* gm = GameManager::instance.get();
+    if (!gm) return;
+    mf::GameObject* menu = gm->mainMenu.get();
+    frontend::setShown(dilog, menu && menu->activeInHierarchy());
 }
 
 void ConsentScript::Yes()
 {
+    asking_ = false;
     storeAnswer(true);
     InitilizedSDKs(true);
     frontend::setShown(dilog, false);
@@ -37,6 +51,7 @@ void ConsentScript::Yes()
 
 void ConsentScript::No()
 {
+    asking_ = false;
     storeAnswer(false);
     InitilizedSDKs(false);
     frontend::setShown(dilog, false);

@@ -32,4 +32,9 @@ public:
 
 protected:
     void awake() override;
+    /// An unanswered question waits for the main menu: it shows while the menu is up and never over a mission.
+    void update() override;
+
+private:
+    bool asking_ = false;
 };

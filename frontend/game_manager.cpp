@@ -32,20 +32,32 @@ void GameManager::awake()
 {
     // An instance from an earlier load of the scene reads as unset: its object is gone.
     if (!instance) instance = this;
+
+    // The choice is made (and the requests it honours are cleared) as the object is created; the panels are shown
+    // in start, once every object of the scene is awake, so the singletons they call on (the sound manager, the
+    // daily reward, the gameplay manager) have claimed their instances.
+    if (GameConstants::TakeToSs) {
+        choice_ = Choice::LevelSelection;
+        GameConstants::PlayLevel = GameConstants::TakeToSs = GameConstants::takeToMm = false;
+    } else if (!GameConstants::PlayLevel || GameConstants::takeToMm) {
+        choice_ = Choice::MainMenu;
+        GameConstants::takeToMm = GameConstants::PlayLevel = false;
+    } else {
+        choice_ = Choice::Game;
+        GameConstants::PlayLevel = false;
+    }
+
     mf::GameObject* record = frontend::childOf(levelHandler.get(), size_t(std::max(0, GameConstants::currentLevel)));
     levelModel = levelRecordOn(record);
 }
 
 void GameManager::start()
 {
-    // Chosen once every object of the scene is awake, so the singletons the panels and the mission call on
-    // (the sound manager, the daily reward, the gameplay manager) have claimed their instances.
-    if (GameConstants::TakeToSs)
-        SetLevelSelection();
-    else if (!GameConstants::PlayLevel || GameConstants::takeToMm)
-        SetMm();
-    else
-        SetGame();
+    switch (choice_) {
+    case Choice::LevelSelection: SetLevelSelection(); break;
+    case Choice::MainMenu: SetMm(); break;
+    case Choice::Game: SetGame(); break;
+    }
 }
 
 void GameManager::onEnable()

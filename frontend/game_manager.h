@@ -43,4 +43,8 @@ protected:
     void awake() override;
     void start() override;
     void onEnable() override;
+
+private:
+    enum class Choice { MainMenu, LevelSelection, Game };
+    Choice choice_ = Choice::MainMenu;
 };

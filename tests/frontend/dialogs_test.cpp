@@ -2,6 +2,7 @@
 
 #include "frontend/about_us_handler.h"
 #include "frontend/consent_script.h"
+#include "frontend/game_manager.h"
 #include "frontend/rate_us_handler.h"
 #include "frontend/settings.h"
 #include "frontend_fixture.h"
@@ -72,6 +73,28 @@ TEST(Consent, TheFirstLaunchAsksAndStartsNothingUntilAnswered)
         f.ads.completeInitialization();
         EXPECT_TRUE(f.ads.called("preloadRewarded 4"));
     }
+}
+
+TEST(Consent, TheQuestionWaitsForTheMainMenuAndNeverCoversAMission)
+{
+    FrontWorld f;
+    GameConstants::PlayLevel = true; // this load starts a mission
+    GameObject* menu = f.object("MainMenu", nullptr, false);
+    auto* gm = f.object("GameManager")->addComponent<GameManager>();
+    gm->mainMenu = menu;
+    ConsentScript* c = launchConsent(f);
+    f.world.frames(2);
+    EXPECT_FALSE(c->dilog->activeSelf()) << "a mission load, or any screen but the menu";
+    menu->setActive(true);
+    f.world.frames(1);
+    EXPECT_TRUE(c->dilog->activeSelf());
+    EXPECT_FALSE(f.ads.started);
+    c->No();
+    menu->setActive(false);
+    menu->setActive(true);
+    f.world.frames(1);
+    EXPECT_FALSE(c->dilog->activeSelf()) << "answered once";
+    EXPECT_EQ(f.ads.calls, (std::vector<std::string>{"initialize consent=0"}));
 }
 
 TEST(Consent, LaterLaunchesStartWithTheStoredAnswerWithoutAsking)
