@@ -54,9 +54,15 @@ void GameManager::awake()
 void GameManager::start()
 {
     switch (choice_) {
-    case Choice::LevelSelection: SetLevelSelection(); break;
-    case Choice::MainMenu: SetMm(); break;
-    case Choice::Game: SetGame(); break;
+    case Choice::LevelSelection:
+        SetLevelSelection();
+        break;
+    case Choice::MainMenu:
+        SetMm();
+        break;
+    case Choice::Game:
+        SetGame();
+        break;
     }
 }
 

@@ -11,6 +11,10 @@
 void MainMenuHandler::onEnable()
 {
     DailyRewardManager::OnClaimReward.add(this, &MainMenuHandler::ShowDailyAwardPanel);
+    // The menu brings its own backdrop back (Play hid it; robot selection left its stage up), so a load that never
+    // shows the menu (a mission) draws neither.
+    frontend::setShown(frontend::childOf(dummyEnvironment.get(), 0), true);
+    frontend::setShown(frontend::childOf(dummyEnvironment.get(), 1), false);
     // A due award waits for the menu; the measurement starts the same request when the menu is up at load.
     if (DailyRewardManager::awardDue())
         if (DailyRewardManager* drm = DailyRewardManager::instance.get()) drm->RequestDailyAward();
