@@ -11,8 +11,8 @@ How the controller's parameters drive the on-foot graph (state full names and ta
   on AxisX/AxisY with forward root motion.
 - "Jump" -> "Jump.Up" (tag "Jump") -> "Jump.Air" (tag "Jump") -> "Fall.Loop" (tag "Fall"); walking off an edge:
   "!Grounded" and "CanLand" (0.2 s in the air) -> "Fall.Start" -> "Fall.Loop". "Grounded" and "CanLand" land in
-  "Jump.Land" / "Jump.LandHard" (tag "Land", event HandleLandingEffect). "Fall.Loop" is 1.5 s long, so normalised
-  time 0.4 comes 0.6 s into it: about 1.2 s of falling after leaving an edge, 1.7 s after a jump.
+  "Jump.Land" / "Jump.LandHard" (tag "Land", event HandleLandingEffect). "Fall.Loop" is 2 s long (FALL_LENGTH), so normalised
+  time 0.4 comes 0.67 s into it: about 1.4 s of falling after leaving an edge, 1.6 s after a jump.
 - "Jump" with "WallHigh" / "WallLow" (the combat step's obstacle check) -> "LedgeJump.Climb" / "LedgeJump.Vault",
   "LedgeJump.Vault2" (tag "LedgeJump"; "RandomM" 1 picks the second vault).
 - "WallRunL" / "WallRunR" / "WallRunUp" from any airborne state -> "WallRun.RunL/RunR/RunUp" (tag "WallRun"); "Jump"
@@ -22,7 +22,7 @@ How the controller's parameters drive the on-foot graph (state full names and ta
   "slash4" -> "slash5" on "Attack2". With "Rifle" / "Pistol" / "Bow": "Attack1" -> "Shoot.*" (tag "Shoot").
 - "Evade_F/B/L/R" -> "Evade.Forward" (tag "Evade") then "Evade.ForwardRoll" (tag "Evade_F": no aim look in the
   roll), "Evade.Back", "Evade.Left", "Evade.Right" (tag "Evade"), with root motion.
-- "Dance" with "RandomM" 1, 2, 3 -> "Dance.Dance1/2/3" (tag "Dance"); the stick or three loops end it.
+- "Dance" with "RandomM" 1, 2, 3 -> "Dance.Dance1/2/3" (tag "Dance"); the stick or two loops end it.
 - "Pull" / "Push" / "Throw" -> "Action.Pull/Push/Throw" (tag "Action").
 - "StandUp" -> "StandUp.Lying" (tag "StandUp", where the controller sets "RandomM" 3) -> "StandUp.GetUp3"; any other
   "RandomM" there -> "StandUp.KipUp".
@@ -41,6 +41,11 @@ PARAMS = [
 ]
 
 from animlib import Graph, blend1d, blend2d  # noqa: E402
+
+# Seconds of one pass of the fall state at speed 1. The controller turns the hero into a ragdoll once the fall state
+# passes normalised time 0.4: at the animator's 1.2, 0.67 s into it, which is about 1.4 s after running off an edge
+# (a 9 m drop) and 1.6 s after a jump (6.5 m below where it left the ground).
+FALL_LENGTH = 2.0
 
 
 def new_graph(extra=()):
@@ -76,7 +81,7 @@ def base_layer(g, c, carry=False):
     up = L.state("Jump.Up", "Jump", blend=run_blend("jump_stand", "jump_run"))
     air = L.state("Jump.Air", "Jump", blend=run_blend("air_stand", "air_run"))
     fall0 = L.state("Fall.Start", "Airborne", blend=run_blend("fall_start", "fall_start_run"))
-    fall = L.state("Fall.Loop", "Fall", clip=c["fall_loop"], length=1.5)
+    fall = L.state("Fall.Loop", "Fall", clip=c["fall_loop"], length=FALL_LENGTH)
     land = L.state("Jump.Land", "Land", blend=run_blend("land", "land_run"))
     hard = L.state("Jump.LandHard", "Land", clip=c["land_hard"])
     vault = L.state("LedgeJump.Vault", "LedgeJump", clip=c["vault"])
@@ -208,7 +213,10 @@ def base_layer(g, c, carry=False):
         to_ground(s[n], 0.92)
     for st in shoot.values():
         L.tr(st, move, "!Attack1", dur=0.2)
-        L.tr(st, move, "Jump", dur=0.05)
+    # A jump asked for during a blow, a shot, an evade or a gesture plays at once (the controller has already
+    # launched the body), not when that move is over.
+    for st in [p1, p2, k1, k2] + list(s.values()) + list(shoot.values()) + [efr, eb, el, er] + list(acts.values()):
+        L.tr(st, up, "Jump", dur=0.1)
 
     L.tr(ef, efr, exit=1.0, dur=0.05)
     for st in (efr, eb, el, er):
@@ -218,7 +226,7 @@ def base_layer(g, c, carry=False):
         for cond in ("AxisY > 0.3", "AxisY < -0.3", "AxisX > 0.3", "AxisX < -0.3"):
             L.tr(d, move, cond, dur=0.3)
         L.tr(d, up, "Jump", dur=0.1)
-        L.tr(d, move, exit=3.0, dur=0.4)
+        L.tr(d, move, exit=2.0, dur=0.4)
     for st in acts.values():
         to_ground(st, 0.95)
     if pick:

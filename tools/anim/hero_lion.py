@@ -112,8 +112,8 @@ def air(rig):
     splay = full({FUL: [-40, 0, -25], FUR: [-40, 0, 25], FLL: [20, 0, 0], FLR: [20, 0, 0], HUL: [20, 0, -25],
                    HUR: [20, 0, 25], HLL: [30, 0, 0], HLR: [30, 0, 0], "Neck": [20, 0, 0], T1: [40, 0, 0],
                    "@Hips": [0, 1.1, -0.5]})
-    c["fall_start"] = Clip("fall_start", 0.5).ease([(0, reach), (1, splay)])
-    c["fall_start_run"] = Clip("fall_start_run", 0.5).ease([(0, leap_pose(0.7)), (1, splay)]).velocity([0, 0, 2.0])
+    c["fall_start"] = Clip("fall_start", 0.6).ease([(0, reach), (1, splay)])
+    c["fall_start_run"] = Clip("fall_start_run", 0.6).ease([(0, leap_pose(0.7)), (1, splay)]).velocity([0, 0, 2.0])
 
     def scramble(ph):
         p = {}
@@ -206,10 +206,11 @@ def combat(rig):
         sgn = 1 if side == "R" else -1
         p = dict(ready)
         wind = dict(ready)
-        wind.update({u: [-110, 0, sgn * 30], l: [60, 0, 0], "Hips": [-15, 0, 0], "Neck": [0, sgn * 10, 0],
-                     "Jaw": [25, 0, 0]})
-        p.update({u: [-70, 0, -sgn * across], l: [0, 0, 0], "Hips": [-5, 0, 0], "Spine": [0, -sgn * 15, 0],
-                  "Neck": [-5, -sgn * 20, 0], "Jaw": [30, 0, 0]})
+        # Weight back on the haunches: the body tips up about the rear, the hind legs stay upright under it.
+        wind.update({u: [-110, 0, sgn * 30], l: [60, 0, 0], "Hips": [-15, 0, 0], HUL: [13, 0, -2], HUR: [13, 0, 2],
+                     "Neck": [0, sgn * 10, 0], "Jaw": [25, 0, 0]})
+        p.update({u: [-70, 0, -sgn * across], l: [0, 0, 0], "Hips": [-5, 0, 0], HUL: [3, 0, -2], HUR: [3, 0, 2],
+                  "Spine": [0, -sgn * 15, 0], "Neck": [-5, -sgn * 20, 0], "Jaw": [30, 0, 0]})
         return wind, p
 
     w, s = swipe("R", 30)
@@ -241,7 +242,8 @@ def combat(rig):
     c["slash2"] = blow("slash2", 0.55, [(0.2, w), (0.45, s), (0.65, s)], 0.45, feet=HIND_FEET)
     up = dict(ready)
     up.update({"Hips": [-45, 0, 0], FUL: [-140, 0, -10], FUR: [-140, 0, 10], FLL: [40, 0, 0], FLR: [40, 0, 0],
-               "Neck": [20, 0, 0], "Jaw": [35, 0, 0]})
+               HUL: [20, 0, -3], HUR: [20, 0, 3], HLL: [30, 0, 0], HLR: [30, 0, 0], "Neck": [20, 0, 0],
+               "Jaw": [35, 0, 0]})
     down = dict(smash)
     c["slash2.5"] = blow("slash2.5", 0.7, [(0.3, up), (0.55, down), (0.7, down)], 0.55, feet=HIND_FEET,
                          vel=velocity_keys([(0, [0, 0, 0]), (0.3, [0, 0, 2.5]), (0.55, [0, 0, 0])]))

@@ -132,8 +132,8 @@ def air(rig):
     drop1 = full({UAL: [-120, 0, -60], UAR: [-110, 0, 60], LAL: [-30, 0, 0], LAR: [-40, 0, 0], ULL: [-35, 0, -8],
                   ULR: [-5, 0, 8], LLL: [60, 0, 0], LLR: [40, 0, 0], "Spine": [-12, 0, 0], "Head": [20, 0, 0],
                   "@Hips": [0, 1.15, 0]})
-    c["fall_start"] = Clip("fall_start", 0.5).ease([(0, drop0), (1, drop1)])
-    c["fall_start_run"] = Clip("fall_start_run", 0.5).ease([(0, full(stride(-40, 20, 60, 40))), (1, drop1)])
+    c["fall_start"] = Clip("fall_start", 0.6).ease([(0, drop0), (1, drop1)])
+    c["fall_start_run"] = Clip("fall_start_run", 0.6).ease([(0, full(stride(-40, 20, 60, 40))), (1, drop1)])
     c["fall_start_run"].velocity([0, 0, 2.0])
 
     fall = Clip("fall_loop", 1.2, loop=True)
@@ -400,8 +400,8 @@ def evades(rig):
         q["@Hips"] = [0, y, 0]
         return q
 
-    c["evade_f_roll"] = Clip("evade_f_roll", 0.55).ease([(0, dive), (0.15, rolled(ball, 60, 0.75)),
-                                                         (0.5, rolled(ball, 200, 0.6)), (0.8, rolled(ball, 330, 0.7)),
+    c["evade_f_roll"] = Clip("evade_f_roll", 0.55).ease([(0, dive), (0.15, rolled(ball, 60, 0.9)),
+                                                         (0.5, rolled(ball, 200, 0.85)), (0.8, rolled(ball, 330, 0.9)),
                                                          (1, rolled(dive, 360, dive["@Hips"][1]))])
     c["evade_f_roll"].velocity(velocity_keys([(0, [0, 0, 4.5]), (0.8, [0, 0, 3.0]), (1, [0, 0, 0.5])]))
     # A back flip.
@@ -422,7 +422,7 @@ def evades(rig):
     on_ground(rig, lean)
     sball = dict(ball)
     left = [(0, st), (0.2, lean)]
-    for t, a, y in ((0.45, 120, 0.7), (0.7, 250, 0.65), (0.9, 350, 0.85)):
+    for t, a, y in ((0.45, 120, 0.9), (0.7, 250, 0.88), (0.9, 350, 0.95)):
         q = dict(sball)
         q["Hips"] = [0, 0, a]
         q["@Hips"] = [0, y, 0]

@@ -76,8 +76,10 @@ def pulse_graph():
 # Transformation rigs
 
 
-def world_of(node, top, rots):
-    """Position and rotation matrix of `node` in `top`'s space; `rots` overrides local rotations by node id."""
+def world_of(node, top, rots, poss=None):
+    """Position and rotation matrix of `node` in `top`'s space; `rots` and `poss` override local rotations and
+    positions by node id."""
+    poss = poss or {}
     chain = []
     n = node
     while n is not None and n is not top:
@@ -86,16 +88,16 @@ def world_of(node, top, rots):
     m = [[1, 0, 0], [0, 1, 0], [0, 0, 1]]
     p = [0.0, 0.0, 0.0]
     for c in reversed(chain):
-        off = mat_vec(m, c.pos)
+        off = mat_vec(m, poss.get(id(c), c.pos))
         p = [p[i] + off[i] for i in range(3)]
         m = mat_mul(m, euler_matrix(rots.get(id(c), c.rot)))
     return p, m
 
 
-def to_local(node, top, rots, world):
+def to_local(node, top, rots, world, poss=None):
     """The local position under node's parent that puts node at `world`."""
-    pp, pm = world_of(node.parent, top, rots) if node.parent is not top else ([0, 0, 0], [[1, 0, 0], [0, 1, 0],
-                                                                                         [0, 0, 1]])
+    pp, pm = world_of(node.parent, top, rots, poss) if node.parent is not top else ([0, 0, 0], [[1, 0, 0], [0, 1, 0],
+                                                                                               [0, 0, 1]])
     d = [world[i] - pp[i] for i in range(3)]
     return mat_vec(mat_t(pm), d)
 
@@ -144,7 +146,9 @@ LION_FLOURISH = {"Neck": (30, 0, 0), "Head": (-25, 0, 0), "Jaw": (40, 0, 0), "Ta
 
 
 def rig_clip(prefab, top_name, leaving, arriving, curl, flourish, core=(0.0, 1.0, 0.0), length=2.0,
-             hide_below=True, name="transform"):
+             hide_below=True, name="transform", curl_drop=0.0, fold_drop=0.0):
+    """The leaving form curls (its hips `curl_drop` lower), the arriving one waits folded (hips `fold_drop` lower
+    than at rest, so a folded robot crouches on the ground) and stands up at the end."""
     top = find_node(load_prefab_tree(prefab), top_name)
     lf = next(c for c in top.children if c.name == leaving)
     af = next(c for c in top.children if c.name == arriving)
@@ -156,11 +160,19 @@ def rig_clip(prefab, top_name, leaving, arriving, curl, flourish, core=(0.0, 1.0
         tracks.setdefault(path, {}).setdefault(kind, []).append((t, list(v)))
 
     # The leaving form curls up, its parts pull into a spinning ball and drop out of sight.
-    lbones = bones_named(lf, set(curl))
-    curl_rots = {id(b): curl[b.name] for b in lbones.values()}
+    lbones = bones_named(lf, set(curl) | {"Hips"})
+    curl_rots = {id(b): curl[b.name] for b in lbones.values() if b.name in curl}
+    curl_pos = {}
     for nm, b in lbones.items():
-        add(b, "rot", 0, b.rot)
-        add(b, "rot", 0.25, curl[nm])
+        if nm in curl:
+            add(b, "rot", 0, b.rot)
+            add(b, "rot", 0.25, curl[nm])
+    if curl_drop and "Hips" in lbones:
+        h = lbones["Hips"]
+        low = [h.pos[0], h.pos[1] - curl_drop, h.pos[2]]
+        curl_pos[id(h)] = low
+        add(h, "pos", 0, h.pos)
+        add(h, "pos", 0.25, low)
     lparts = parts_of(lf)
     centre = [sum(world_of(p, top, {})[0][i] for p in lparts) / max(1, len(lparts)) for i in range(3)]
 
@@ -179,31 +191,40 @@ def rig_clip(prefab, top_name, leaving, arriving, curl, flourish, core=(0.0, 1.0
         return [core[0] + (world[0] - centre[0]) * 0.05, core[1], core[2] + (world[2] - centre[2]) * 0.05]
 
     for part in lparts:
-        wrest, _ = world_of(part, top, curl_rots)
+        wrest, _ = world_of(part, top, curl_rots, curl_pos)
         spin = [rng.uniform(-220, 220) for _ in range(3)]
         r = part.rot
         add(part, "pos", 0.25, part.pos)
-        add(part, "pos", 0.38, to_local(part, top, curl_rots, ball_point(wrest, 90, 0.45)))
-        add(part, "pos", 0.5, to_local(part, top, curl_rots, ball_point(wrest, 200, 0.3)))
-        add(part, "pos", 0.52, to_local(part, top, curl_rots, hidden(wrest)))
+        add(part, "pos", 0.38, to_local(part, top, curl_rots, ball_point(wrest, 90, 0.45), curl_pos))
+        add(part, "pos", 0.5, to_local(part, top, curl_rots, ball_point(wrest, 200, 0.3), curl_pos))
+        add(part, "pos", 0.52, to_local(part, top, curl_rots, hidden(wrest), curl_pos))
         add(part, "rot", 0.25, r)
         add(part, "rot", 0.5, [r[i] + spin[i] for i in range(3)])
 
     # The arriving form: hidden, out of the ball to its places (still folded), then it unfolds.
     abones = bones_named(af, SKELETON)
     folded = {id(b): b.rot for b in abones.values()}
+    fold_pos = {}
+    if fold_drop and "Hips" in abones:
+        h = abones["Hips"]
+        low = [h.pos[0], h.pos[1] - fold_drop, h.pos[2]]
+        fold_pos[id(h)] = low
+        add(h, "pos", 0, low)
+        add(h, "pos", 0.75, low)
+        add(h, "pos", 0.9, h.pos)
     aparts = parts_of(af)
-    acentre = [sum(world_of(p, top, folded)[0][i] for p in aparts) / max(1, len(aparts)) for i in range(3)]
+    acentre = [sum(world_of(p, top, folded, fold_pos)[0][i] for p in aparts) / max(1, len(aparts)) for i in range(3)]
     for part in aparts:
-        wrest, _ = world_of(part, top, folded)
+        wrest, _ = world_of(part, top, folded, fold_pos)
         d = [wrest[i] - acentre[i] for i in range(3)]
         spin = [rng.uniform(-220, 220) for _ in range(3)]
         r = part.rot
         ball = ball_point([centre[i] + d[i] for i in range(3)], 200, 0.3)
-        add(part, "pos", 0, to_local(part, top, folded, hidden(wrest)))
-        add(part, "pos", 0.48, to_local(part, top, folded, hidden(wrest)))
-        add(part, "pos", 0.5, to_local(part, top, folded, ball))
-        add(part, "pos", 0.62, to_local(part, top, folded, ball_point([centre[i] + d[i] for i in range(3)], 300, 0.6)))
+        add(part, "pos", 0, to_local(part, top, folded, hidden(wrest), fold_pos))
+        add(part, "pos", 0.48, to_local(part, top, folded, hidden(wrest), fold_pos))
+        add(part, "pos", 0.5, to_local(part, top, folded, ball, fold_pos))
+        add(part, "pos", 0.62, to_local(part, top, folded, ball_point([centre[i] + d[i] for i in range(3)], 300, 0.6),
+                                        fold_pos))
         add(part, "pos", 0.75, part.pos)
         add(part, "rot", 0.5, [r[i] + spin[i] for i in range(3)])
         add(part, "rot", 0.75, r)
@@ -225,19 +246,23 @@ def write(out):
         out.json("anim/clips/props/%s.json" % name, clip)
     out.json("anim/clips/props/wheel_spin.json", wheel_spin())
     out.json("anim/ui/transform_button_pulse.json", pulse_graph())
+    robot_low = 0.55
     rigs = {
-        "transform_lion_to_robot": ("TransformCrocoToRobot", "LionForm", "RobotForm", LION_CURL, ROBOT_FLOURISH),
-        "transform_robot_to_lion": ("TransformRobotToCroco", "RobotForm", "LionForm", ROBOT_CURL, LION_FLOURISH),
-        "transform_robot_to_bike": ("RobotLionToBikeAnim", "RobotForm", "BikeForm", ROBOT_CURL, {}),
-        "transform_bike_to_robot": ("BikeToRobotLionAnim", "BikeForm", "RobotForm", {}, ROBOT_FLOURISH),
+        "transform_lion_to_robot": ("TransformCrocoToRobot", "LionForm", "RobotForm", LION_CURL, ROBOT_FLOURISH, 0.25,
+                                    robot_low),
+        "transform_robot_to_lion": ("TransformRobotToCroco", "RobotForm", "LionForm", ROBOT_CURL, LION_FLOURISH,
+                                    robot_low, 0),
+        "transform_robot_to_bike": ("RobotLionToBikeAnim", "RobotForm", "BikeForm", ROBOT_CURL, {}, robot_low, 0),
+        "transform_bike_to_robot": ("BikeToRobotLionAnim", "BikeForm", "RobotForm", {}, ROBOT_FLOURISH, 0, robot_low),
     }
-    for file, (top, leaving, arriving, curl, flourish) in rigs.items():
+    for file, (top, leaving, arriving, curl, flourish, cd, fd) in rigs.items():
         out.json("anim/clips/rigs/%s.json" % file,
-                 rig_clip("prefabs/characters/%s.json" % file, top, leaving, arriving, curl, flourish))
+                 rig_clip("prefabs/characters/%s.json" % file, top, leaving, arriving, curl, flourish, curl_drop=cd,
+                          fold_drop=fd))
     pair = "prefabs/characters/robot_jet_pair.json"
     out.json("anim/clips/rigs/jet_to_robot.json",
              rig_clip(pair, "RobotJetPair/RoboTransform", "JetShell", "RobotForm", {}, ROBOT_FLOURISH, length=2.5,
-                      hide_below=False, core=(0.0, 1.2, 0.0)))
+                      hide_below=False, core=(0.0, 1.2, 0.0), fold_drop=robot_low))
     out.json("anim/clips/rigs/robot_to_jet.json",
              rig_clip(pair, "RobotJetPair/RoboTransform", "RobotForm", "JetShell", ROBOT_CURL, {}, length=2.5,
-                      hide_below=False, core=(0.0, 1.2, 0.0)))
+                      hide_below=False, core=(0.0, 1.2, 0.0), curl_drop=robot_low))

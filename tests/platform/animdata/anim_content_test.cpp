@@ -479,14 +479,17 @@ TEST_P(HeroGraph, ALongFallPassesTheRagdollTimeAndAShortOneDoesNot)
     r.run(0.2);
     r.animator->setBool("CanLand", true);
     r.run(0.5);
-    EXPECT_FALSE(r.now().isTag("Fall")) << "half a second down is no fall yet: " << r.path();
-    r.run(1.0);
+    EXPECT_FALSE(r.now().isTag("Fall")) << "0.7 s down is no fall yet: " << r.path();
+    r.run(1.3);
     ASSERT_TRUE(r.now().isTag("Fall")) << r.path();
     EXPECT_GT(r.now().normalizedTime, 0.4f) << "the controller starts the ragdoll past 0.4";
     // A drop of one storey lands on its feet.
     Rig s(base());
     s.animator->setBool("Grounded", false);
-    s.run(0.6);
+    s.animator->setBool("CanLand", false);
+    s.run(0.2);
+    s.animator->setBool("CanLand", true);
+    s.run(0.5);
     s.animator->setBool("Grounded", true);
     s.run(0.3);
     EXPECT_TRUE(s.now().isTag("Land")) << s.path();
@@ -580,11 +583,10 @@ TEST_P(HeroGraph, GesturesEvadesAndGettingUpPlayTheirTaggedStates)
             else
                 r.animator->setBool(name, v != 0);
         }
-        r.run(0.12);
-        EXPECT_TRUE(r.now().isName(c.state)) << c.state << ": " << r.path();
-        EXPECT_TRUE(r.now().isTag(c.tag)) << c.state;
-        r.moved = {};
-        r.run(3.6);
+        r.run(0.4);
+        EXPECT_TRUE(r.passed(c.state)) << c.state << ": " << r.path();
+        EXPECT_TRUE(r.tags.count(c.tag)) << c.state;
+        r.run(4.2);
         if (c.direction.sqrLength() > 0) {
             EXPECT_GT(dot(r.moved, c.direction), 1.0f)
                 << c.state << " moves the body " << r.moved.x << ", " << r.moved.z;

@@ -64,6 +64,9 @@ std::vector<Sheet> sheets()
             Sheet s;
             s.name = folder + "_" + f.substr(0, f.size() - 5);
             s.prefab = prefab;
+            // The clips made for the lying and the carried person pose those models.
+            if (f.find("lying") != std::string::npos) s.prefab = "prefabs/people/injured_person.json";
+            if (f.find("carried") != std::string::npos) s.prefab = "prefabs/people/person_in_hand.json";
             s.animated = animated;
             s.clip = "anim/clips/" + folder + "/" + f;
             s.yaw = yaw;
@@ -121,7 +124,7 @@ TEST(AnimContentLook, PoseStrips)
     const char* filter = std::getenv("MF_ANIM_LOOK_FILTER");
     WindowOptions o;
     o.width = 1280;
-    o.height = 400;
+    o.height = 480;
     o.vsync = false;
     o.frameBudgetSeconds = 0;
     o.resizable = false;
@@ -154,15 +157,18 @@ TEST(AnimContentLook, PoseStrips)
             cam->setTag("MainCamera");
             cam->addComponent<Camera>()->fieldOfView = 40;
             float width = sheet.poses * sheet.spacing;
-            float dist = width * 0.5f / std::tan(20.0f * 3.14159f / 180.0f) * 0.55f + 2.0f;
+            float aspect = float(o.width) / float(o.height);
+            float dist = width * 0.5f / (std::tan(20.0f * 3.14159f / 180.0f) * aspect) + 1.0f;
             cam->transform().setPosition({0, sheet.height + 0.6f, -dist});
             cam->transform().lookAt({0, sheet.height, 0});
             all.push_back(cam);
             for (int i = 0; i < sheet.poses; ++i) {
+                float x = x0 + float(i) * sheet.spacing;
+                // Each pose turned by its bearing from the camera, so all are seen from the same side.
+                float bearing = std::atan2(x, dist) * 180.0f / 3.14159265f;
                 for (GameObject* r : t->instantiate(s)) {
                     r->setActive(true);
-                    r->transform().setPositionAndRotation({x0 + float(i) * sheet.spacing, 0, 0},
-                                                          Quat::euler(0, sheet.yaw, 0));
+                    r->transform().setPositionAndRotation({x, 0, 0}, Quat::euler(0, sheet.yaw + bearing, 0));
                     all.push_back(r);
                 }
             }
@@ -173,6 +179,14 @@ TEST(AnimContentLook, PoseStrips)
             if (r->name() == "Ground" || r->name() == "Sun" || r->name() == "LookCamera") continue;
             GameObject* target = sheet.animated.empty() ? r : r->findPath(sheet.animated);
             ASSERT_TRUE(target) << sheet.name << ": no " << sheet.animated;
+            // The weapon a clip is for, in the hand.
+            for (auto [part, obj] : {std::pair<const char*, const char*>{"slash", "sword_Hand"},
+                                     {"sword", "sword_Hand"},
+                                     {"rifle", "rifle_Hand"},
+                                     {"pistol", "pistol_Hand"},
+                                     {"bow", "bow_Hand"}})
+                if (sheet.name.find(part) != std::string::npos)
+                    if (GameObject* w = r->findDescendant(obj)) w->setActive(true);
             std::vector<ClipPlayer*> players;
             r->getComponentsInChildren(players, true);
             for (ClipPlayer* p : players) p->setEnabled(false);
