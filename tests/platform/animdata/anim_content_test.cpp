@@ -17,12 +17,14 @@
 #include "platform/anim/animation_graph.h"
 #include "platform/anim/animation_system.h"
 #include "platform/anim/animator.h"
+#include "platform/anim/clip_player.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
 #include "platform/kits/path_mover.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_template.h"
 #include "platform/ui/scale_pulse.h"
 #include "support/harness.h"
@@ -766,10 +768,10 @@ struct Model {
         object = animated.empty() ? roots[0] : roots[0]->findPath(animated);
         EXPECT_TRUE(object) << animated;
         if (object) animator = object->getComponent<Animator>();
-        EXPECT_TRUE(animator);
     }
     void pose(const std::string& clip, float t)
     {
+        ASSERT_TRUE(animator) << "no animator on " << object->path();
         std::string err;
         auto g = AnimationGraph::fromString(R"({"layers": [{"name": "L", "states": [{"name": "S", "clip": ")" + clip +
                                                 R"("}]}]})",
@@ -872,4 +874,101 @@ TEST(AnimContentPoses, TheAnimalsPawsSwipeAndItsLegsPlantWhileWalking)
                 std::min({m.at("FrontFoot.L").y, m.at("FrontFoot.R").y, m.at("HindFoot.L").y, m.at("HindFoot.R").y});
             EXPECT_NEAR(low, floor, 0.06f) << clip << " at " << t;
         }
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Clips played by clip players
+
+namespace {
+
+std::shared_ptr<AnimationClip> clipAsset(const std::string& name)
+{
+    std::string err;
+    auto c = AnimationClip::loadAsset(name, err);
+    EXPECT_TRUE(c) << name << ":\n" << err;
+    return c;
+}
+
+} // namespace
+
+TEST(AnimContentPlayers, MinigunBarrelsOpenWellInsideTheFireRoutinesWait)
+{
+    Model m("prefabs/characters/robolion.json", "Player");
+    for (const char* side : {"MiniGun.L", "MiniGun.R"}) {
+        GameObject* gun = m.object->findDescendant(side);
+        ASSERT_TRUE(gun);
+        GameObject* front = gun->findPath("Turret/FrontRotator");
+        ASSERT_TRUE(front);
+        ClipPlayer* p = gun->addComponent<ClipPlayer>();
+        p->playAutomatically = false;
+        p->clips = {clipAsset("anim/clips/props/gun_open.json"), clipAsset("anim/clips/props/gun_close.json")};
+        gun->setActive(true);
+        float closed = front->transform().localPosition().z;
+        ASSERT_TRUE(p->play("gun_open", 5));
+        m.world.runFor(0.25); // the fire routine waits 0.7 s
+        EXPECT_FALSE(p->isPlaying());
+        EXPECT_NEAR(front->transform().localPosition().z, closed + 0.12f, 0.005f) << side;
+        ASSERT_TRUE(p->play("gun_close", 5));
+        m.world.runFor(0.25);
+        EXPECT_NEAR(front->transform().localPosition().z, closed, 0.005f) << side;
+    }
+}
+
+TEST(AnimContentPlayers, TransformationsEndWithTheNewFormAssembledAndTheOldOneGone)
+{
+    struct Rig {
+        const char* file;
+        const char* arriving;
+        const char* leaving;
+    } rigs[] = {{"transform_lion_to_robot", "RobotForm", "LionForm"},
+                {"transform_robot_to_lion", "LionForm", "RobotForm"},
+                {"transform_robot_to_bike", "BikeForm", "RobotForm"},
+                {"transform_bike_to_robot", "RobotForm", "BikeForm"}};
+    for (const Rig& r : rigs) {
+        Model m(std::string("prefabs/characters/") + r.file + ".json", "");
+        GameObject* root = m.roots[0];
+        ClipPlayer* p = root->getComponent<ClipPlayer>();
+        ASSERT_TRUE(p) << r.file;
+        p->clips = {clipAsset(std::string("anim/clips/rigs/") + r.file + ".json")};
+        std::vector<MeshRenderer*> arriving, leaving;
+        root->findChild(r.arriving)->getComponentsInChildren(arriving, true);
+        root->findChild(r.leaving)->getComponentsInChildren(leaving, true);
+        ASSERT_FALSE(arriving.empty());
+        std::vector<Vec3> placed;
+        for (MeshRenderer* mr : arriving) placed.push_back(mr->gameObject().transform().localPosition());
+        root->setActive(true);
+        m.world.runFor(0.3);
+        EXPECT_TRUE(p->isPlaying("transform")) << r.file;
+        // At the start the new form's parts are out of sight below the ground.
+        float highest = -100;
+        for (MeshRenderer* mr : arriving) highest = std::max(highest, mr->gameObject().transform().position().y);
+        EXPECT_LT(highest, -1.0f) << r.file;
+        m.world.runFor(2.0);
+        for (size_t i = 0; i < arriving.size(); ++i) {
+            Vec3 d = arriving[i]->gameObject().transform().localPosition() - placed[i];
+            EXPECT_LT(d.length(), 1e-3f) << r.file << ": " << arriving[i]->gameObject().path();
+        }
+        for (MeshRenderer* mr : leaving)
+            EXPECT_LT(mr->gameObject().transform().position().y, -1.0f) << r.file << ": " << mr->gameObject().path();
+    }
+}
+
+TEST(AnimContentPlayers, AShotPersonStaysDownWhileThePlayerHoldsTheLastPose)
+{
+    Model m("prefabs/people/standing_person.json", "");
+    GameObject* person = m.roots[0];
+    ClipPlayer* p = person->getComponent<ClipPlayer>();
+    ASSERT_TRUE(p);
+    p->clips = {clipAsset("anim/clips/people/idle.json"), clipAsset("anim/clips/people/GotShot.json"),
+                clipAsset("anim/clips/people/run.json")};
+    p->defaultClip = "idle";
+    p->play();
+    m.world.runFor(0.5);
+    EXPECT_TRUE(p->isPlaying("idle"));
+    GameObject* hips = person->findChild("Hips");
+    ASSERT_TRUE(hips);
+    EXPECT_GT(hips->transform().position().y, 0.8f);
+    ASSERT_TRUE(p->play("GotShot"));
+    m.world.runFor(3.0);
+    EXPECT_LT(hips->transform().position().y, 0.3f) << "down on the back, and staying there";
 }
