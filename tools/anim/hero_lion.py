@@ -9,9 +9,9 @@ from quadruped import (ALL, BOUND_PHASES, FEET, FFL, FFR, FLL, FLR, FRONT_FEET, 
                        HLR, HUL, HUR, T1, T2, T3, TROT_PHASES, WALK_PHASES, QGait, crouch, full, on_ground, qgait_fn,
                        qside_fn, stance, tail)
 
-WALK = QGait(WALK_PHASES, amp=20, knee=42, sway=4, head=4)
-TROT = QGait(TROT_PHASES, amp=30, knee=60, knee0=6, sway=2, head=3, bounce=0.04, tail_lift=18)
-BOUND = QGait(BOUND_PHASES, amp=44, knee=80, knee0=10, flex=14, sway=1, head=5, lift=0.1, tail_lift=25)
+WALK = QGait(WALK_PHASES, amp=28, knee=46, sway=4, head=4)
+TROT = QGait(TROT_PHASES, amp=38, knee=65, knee0=6, sway=2, head=3, bounce=0.04, tail_lift=18)
+BOUND = QGait(BOUND_PHASES, amp=50, knee=85, knee0=10, flex=14, sway=1, head=5, lift=0.1, tail_lift=25)
 STALK = QGait(WALK_PHASES, amp=14, knee=34, knee0=4, sway=3, head=2, crouch=26, tail_lift=-5, tail_sway=6)
 BEAM = QGait(WALK_PHASES, amp=12, knee=30, sway=6, head=2, tail_sway=30)
 
