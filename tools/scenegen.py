@@ -152,6 +152,11 @@ def rigid_body(mass=1.0, drag=0.0, angular_drag=0.05, gravity=True, kinematic=Fa
     return c
 
 
+def bike_controller(max_speed=22.0):
+    """The bike kit on character 2's root: the stick's vertical axis is the throttle, the horizontal one steers."""
+    return {"type": "BikeController", "maxSpeed": r4(max_speed)}
+
+
 def light_directional(color, intensity, shadows=True):
     # A Light is directional unless told otherwise ("type" would name the component in a scene file).
     return {"type": "Light", "color": vec(color), "intensity": r4(intensity), "shadows": 2 if shadows else 0,
@@ -587,3 +592,52 @@ def add_baked(output):
     """Adds every baked mesh file to an Output."""
     for name, text in sorted(BAKED.items()):
         output.text(name, text)
+
+
+# ---------------------------------------------------------------------------------------------------------------
+# The game's own behaviours that the generated characters carry, wired to the characters' parts. Object and
+# component references are paths from the top of the prefab file.
+
+
+def character_manager(player, gun=None, gun1=None, launcher=None, dust=None, minigun=None, minigun1=None,
+                      death_scene=None):
+    c = {"type": "CharacterManager", "Player": player}
+    for key, value in (("Gun", gun), ("Gun1", gun1), ("DeathScene", death_scene), ("RocketLauncherHandler", launcher),
+                       ("DustParticals", dust), ("MiniGunfireHandler", minigun), ("MiniGunfireHandler1", minigun1)):
+        if value:
+            c[key] = value
+    return c
+
+
+def hero_ctrl():
+    return {"type": "HeroCtrl"}
+
+
+def hero_extension(health=100, minigun=None, minigun2=None, launcher=None, fly_particles=()):
+    c = {"type": "HeroControllerExtension", "healthLeft": r4(health), "totalHealth": r4(health)}
+    if minigun:
+        c["miniGun"] = minigun
+    if minigun2:
+        c["miniGun2"] = minigun2
+    if launcher:
+        c["rocketLauncher"] = launcher
+    if fly_particles:
+        c["flyParticles"] = list(fly_particles)
+    return c
+
+
+def hero_camera():
+    return {"type": "HeroCamera"}
+
+
+def minigun_script(gun_one):
+    return {"type": "MiniGun_FireScript_Handler", "gunOne": bool(gun_one)}
+
+
+def launcher_script():
+    return {"type": "LauncherMechanics_Handler"}
+
+
+def homing_missile(velocity):
+    """velocity: metres per frame (the missile moves by it every frame, not scaled by time)."""
+    return {"type": "HomingMissile_Launcher", "velocity": r4(velocity)}

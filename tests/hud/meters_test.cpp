@@ -106,6 +106,10 @@ TEST(HudStamina, FillsToExactlyOneAndRunningOutEndsTheFlight)
     Token token;
     GpUiManager::StopRobotFlying.addListener(&token, [&] { ++stops; });
     m.gpm->OnFlyPressed();
+    // The hero takes off in its next physics steps and announces it 0.1 s after the request; these heroes have no
+    // animator to run those steps, so the test stands in for the take-off.
+    m.hero(1)->baseState = BaseState::Fly;
+    m.world.runFor(0.15);
     ASSERT_TRUE(m.hud->isFlying);
     ASSERT_TRUE(m.hero(1)->PlayerState());
     m.staminaBar->setFillAmount(0.001f);
@@ -113,6 +117,9 @@ TEST(HudStamina, FillsToExactlyOneAndRunningOutEndsTheFlight)
     EXPECT_EQ(m.staminaBar->fillAmount(), 0);
     EXPECT_FALSE(m.hud->isFlying);
     EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(m.hero(1)->isNotFlying) << "the manager asked the hero to land";
+    m.hero(1)->baseState = BaseState::Base; // the landing the hero's fly step would make
+    m.world.runFor(0.15);
     EXPECT_FALSE(m.hero(1)->PlayerState()) << "the manager ended the flight";
     m.world.frames(5);
     EXPECT_EQ(stops, 1);

@@ -191,17 +191,23 @@ def _swing(bone, axis_deg, amp, phase=0.0):
     return keys
 
 
-def run_clip(name="run", length=0.6):
-    """A running cycle for the humanoid skeleton (arms and legs swinging in opposition)."""
+def run_clip(name="run", length=0.6, stride=1.0, lean=12):
+    """A running (or, with a short stride, walking) cycle for the humanoid skeleton: arms and legs swinging in
+    opposition."""
     b = {
-        "Hips/UpperLeg.L": {"rot": _swing("L", 0, 40)}, "Hips/UpperLeg.R": {"rot": _swing("R", 0, 40, 0.5)},
-        "Hips/UpperLeg.L/LowerLeg.L": {"rot": _swing("L", 35, 30, 0.25)},
-        "Hips/UpperLeg.R/LowerLeg.R": {"rot": _swing("R", 35, 30, 0.75)},
-        "Hips/Spine/Chest/UpperArm.L": {"rot": _swing("L", 0, 45, 0.5)},
-        "Hips/Spine/Chest/UpperArm.R": {"rot": _swing("R", 0, 45)},
-        "Hips/Spine": {"rot": [[0, 12, 0, 0], [1, 12, 0, 0]]},
+        "Hips/UpperLeg.L": {"rot": _swing("L", 0, 40 * stride)},
+        "Hips/UpperLeg.R": {"rot": _swing("R", 0, 40 * stride, 0.5)},
+        "Hips/UpperLeg.L/LowerLeg.L": {"rot": _swing("L", 35 * stride, 30 * stride, 0.25)},
+        "Hips/UpperLeg.R/LowerLeg.R": {"rot": _swing("R", 35 * stride, 30 * stride, 0.75)},
+        "Hips/Spine/Chest/UpperArm.L": {"rot": _swing("L", 0, 45 * stride, 0.5)},
+        "Hips/Spine/Chest/UpperArm.R": {"rot": _swing("R", 0, 45 * stride)},
+        "Hips/Spine": {"rot": [[0, lean, 0, 0], [1, lean, 0, 0]]},
     }
     return sg.clip(name, length, b, loop=True)
+
+
+def walk_clip():
+    return run_clip("walk", 1.0, stride=0.5, lean=3)
 
 
 def got_shot_clip(hips_y=0.95, name="GotShot"):

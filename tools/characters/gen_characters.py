@@ -12,8 +12,9 @@ Forms (the three character roots the gameplay manager lists, by index):
 The robot wears the robot material, the bike the bike material; the gameplay manager swaps the main textures of
 those shared materials for the chosen skin, so every form changes at once.
 
-An on-foot form's root holds the hero object "Player" (tag "Player", default layer, capsule collider and rigid
-body, Animator) and the form's wreck "DeathScene" (hidden). The hero's children, in order:
+An on-foot form's root is the hero itself (tag "Player", default layer, capsule collider, rigid body, Animator,
+and the game's CharacterManager, HeroCtrl, HeroControllerExtension and HeroCamera wired to its parts); its wreck is
+a prefab of its own, placed by the scene. The hero's children, in order:
   0 Hips            the skeleton's root bone; ragdoll bones carry kinematic bodies and colliders on layer 8
   1 CarrySlot       where a carried person is put (in front of the chest)
   2 PunchEffect     shown by a punch (the hero's third child)
@@ -214,11 +215,20 @@ def hero_children(hero, skel, dust_y=0.0, punch=(0.3, 1.5, 0.9), carry=(0, 1.25,
     hero.add(sg.PrefabUse("prefabs/effects/dust.json", "LandingDust", (0, dust_y + 0.05, 0), active=False))
 
 
-def hero_object(capsule):
-    hero = sg.Obj("Player", tag=sg.TAG_PLAYER, layer=sg.LAYER_DEFAULT)
+def hero_object(name, capsule):
+    """The character's root is the hero itself: tag "Player", default layer, body, capsule, animator."""
+    hero = sg.Obj(name, tag=sg.TAG_PLAYER, layer=sg.LAYER_DEFAULT)
     hero.comp(capsule, sg.rigid_body(mass=3, drag=0, angular_drag=0.05, gravity=True, freeze_rotation=True),
               sg.animator())
     return hero
+
+
+def path_to(root, target):
+    """The path of `target` from the top of the file whose root is `root`."""
+    for p, o in root.walk():
+        if o is target:
+            return p
+    raise KeyError(target.name)
 
 
 def fly_jet(parent, name, pos, rot=(90, 0, 0)):
@@ -229,18 +239,17 @@ def fly_jet(parent, name, pos, rot=(90, 0, 0)):
 
 
 def robolion():
-    root = sg.Obj("RoboLion")
-    hero = root.add(hero_object(sg.capsule_collider(0.45, ROBOT_HEIGHT, (0, ROBOT_HEIGHT / 2, 0))))
+    hero = hero_object("RoboLion", sg.capsule_collider(0.45, ROBOT_HEIGHT, (0, ROBOT_HEIGHT / 2, 0)))
     skel = robot_skeleton()
     b = skel.bones
     chest = b["Chest"]
-    chest.add(minigun("L", -1))
-    chest.add(minigun("R", 1))
-    chest.add(rocket_launcher())
-    fly_jet(b["Foot.L"], "FlyJet.Foot.L", (0, -0.02, -0.05))
-    fly_jet(b["Foot.R"], "FlyJet.Foot.R", (0, -0.02, -0.05))
-    fly_jet(chest, "FlyJet.Back.L", (-0.18, 0.0, -0.45), (150, 0, 0))
-    fly_jet(chest, "FlyJet.Back.R", (0.18, 0.0, -0.45), (150, 0, 0))
+    gun_l = chest.add(minigun("L", -1).comp(sg.minigun_script(True)))
+    gun_r = chest.add(minigun("R", 1).comp(sg.minigun_script(False)))
+    launcher = chest.add(rocket_launcher().comp(sg.launcher_script()))
+    jets = [fly_jet(b["Foot.L"], "FlyJet.Foot.L", (0, -0.02, -0.05)),
+            fly_jet(b["Foot.R"], "FlyJet.Foot.R", (0, -0.02, -0.05)),
+            fly_jet(chest, "FlyJet.Back.L", (-0.18, 0.0, -0.45), (150, 0, 0)),
+            fly_jet(chest, "FlyJet.Back.R", (0.18, 0.0, -0.45), (150, 0, 0))]
     # Weapons: in the hand (hidden) and stowed (shown). The hands hang down, so a weapon held points along the
     # hand's forward axis and the holstered ones hang on the body.
     hand_r, hand_l = b["Hand.R"], b["Hand.L"]
@@ -254,8 +263,20 @@ def robolion():
     pistol("pistol_Hand", hand_r, (0, -0.08, 0.02), (0, 0, 0), False)
     pistol("pistol_Holster", b["UpperLeg.R"], (0.16, -0.15, 0), (90, 0, 0), True)
     hero_children(hero, skel)
-    root.add(sg.PrefabUse("prefabs/characters/robot_wreck.json", "DeathScene", active=False))
-    return root, skel
+
+    def at(o):
+        return path_to(hero, o)
+
+    fronts = [next(o for _, o in g.walk() if o.name == "FrontRotator") for g in (gun_l, gun_r)]
+    dust = next(c for c in hero.children if c.name == "LandingDust")
+    # The wreck lives outside the character (hiding the character must not hide it): the scene sets DeathScene.
+    hero.comp(sg.character_manager("/RoboLion", gun=at(fronts[0]), gun1=at(fronts[1]), launcher=at(launcher),
+                                   dust="/RoboLion/" + dust.name, minigun=at(gun_l), minigun1=at(gun_r)),
+              sg.hero_ctrl(),
+              sg.hero_extension(minigun=at(gun_l), minigun2=at(gun_r), launcher=at(launcher),
+                                fly_particles=[at(j) for j in jets]),
+              sg.hero_camera())
+    return hero, skel
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -316,12 +337,12 @@ def lion_skeleton(ragdoll=True, pose=None, body="lion_body", mane="lion_mane", g
 
 
 def lion():
-    root = sg.Obj("Lion")
-    hero = root.add(hero_object(sg.capsule_collider(0.5, 2.3, (0, 0.78, 0.05), direction=2)))
+    hero = hero_object("Lion", sg.capsule_collider(0.5, 2.3, (0, 0.78, 0.05), direction=2))
     skel = lion_skeleton()
     hero_children(hero, skel, punch=(0, 1.0, 1.3), carry=(0, 1.55, -0.2), target_y=1.0)
-    root.add(sg.PrefabUse("prefabs/characters/lion_wreck.json", "DeathScene", active=False))
-    return root, skel
+    hero.comp(sg.character_manager("/Lion", dust="/Lion/LandingDust"), sg.hero_ctrl(), sg.hero_extension(),
+              sg.hero_camera())
+    return hero, skel
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -359,10 +380,10 @@ def bike_body(root, mat="bike", wheel_clip=True):
 
 def bike():
     root = sg.Obj("Bike", tag=sg.TAG_PLAYER_CAR)
-    root.comp(sg.rigid_body(mass=180, drag=0.05, angular_drag=0.5), sg.box_collider((0.6, 1.0, 2.3), (0, 0.62, 0.05)))
+    root.comp(sg.rigid_body(mass=180, drag=0.05, angular_drag=0.5), sg.box_collider((0.6, 1.0, 2.3), (0, 0.62, 0.05)),
+              sg.bike_controller())
     bike_body(root)
     root.add(sg.PrefabUse("prefabs/effects/dust.json", "LandingDust", (0, 0.05, 0), active=False))
-    root.add(sg.PrefabUse("prefabs/characters/bike_wreck.json", "DeathScene", active=False))
     return root
 
 

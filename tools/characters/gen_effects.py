@@ -117,7 +117,8 @@ def empty_shell():
 
 def rocket():
     o = sg.Obj("Rocket", tag=sg.TAG_ROCKET)
-    o.comp(sg.rigid_body(mass=1, gravity=False), sg.capsule_collider(0.12, 0.9, direction=2))
+    o.comp(sg.rigid_body(mass=1, gravity=False), sg.capsule_collider(0.12, 0.9, direction=2),
+           sg.homing_missile(0.6))
     # The trail is the first child: the missile switches it off when it explodes.
     t = o.add(sg.Obj("Trail", (0, 0, -0.5)))
     t.comp(sg.trail(0.9, 0.25, (0.85, 0.85, 0.88, 0.7)))

@@ -27,7 +27,7 @@ sys.path.insert(0, HERE)
 
 import scenegen as sg  # noqa: E402
 from bodies import (POSE_LYING_LIMBS, POSE_STAND_GUARD, POSE_WALK, Look, euler_for, got_shot_clip,  # noqa: E402
-                    hold_pistol, humanoid, run_clip)
+                    hold_pistol, humanoid, run_clip, walk_clip)
 
 
 def person(name, look, pose=None, walking=False, lying=False, carried=False, body=True):
@@ -52,7 +52,10 @@ def person(name, look, pose=None, walking=False, lying=False, carried=False, bod
         hips.pos = (0, 0, 0)
     root.add(hips)
     root.comp(sg.animator())
-    if not lying and not carried:
+    if walking:
+        # Walks on its path until its animation graph (with "Stumble") takes over the bones.
+        root.comp(sg.clip_player([walk_clip()]))
+    elif not lying and not carried:
         # Scripted scenes play these by name: "GotShot" (the officer, the trios' victim) and "run".
         root.comp(sg.clip_player([got_shot_clip(0.95 * look.height / 1.75), run_clip()], play_automatically=False))
     if body and not carried:

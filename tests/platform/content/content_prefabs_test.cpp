@@ -277,20 +277,18 @@ TEST(ContentPrefabs, OnFootFormsHaveTheHeroLayout)
         auto t = loadOrFail(file);
         ASSERT_TRUE(t);
         Tree d(t);
-        int hero = d.childNamed(0, "Player");
-        ASSERT_GE(hero, 0) << file;
+        // The root is the hero: the gameplay manager moves and hides the root, and a form change puts the new form
+        // at the old root's pose.
+        const int hero = 0;
         EXPECT_EQ(d.at(hero).tag, "Player") << file;
         EXPECT_EQ(d.at(hero).layer, 0) << file;
-        EXPECT_TRUE(d.has(hero, "CapsuleCollider")) << file;
-        EXPECT_TRUE(d.has(hero, "RigidBody")) << file;
-        EXPECT_TRUE(d.has(hero, "Animator")) << file;
+        for (const char* type : {"CapsuleCollider", "RigidBody", "Animator", "CharacterManager", "HeroCtrl",
+                                 "HeroControllerExtension", "HeroCamera"})
+            EXPECT_TRUE(d.has(hero, type)) << file << " " << type;
         EXPECT_EQ(d.at(d.child(hero, 0)).name, "Hips") << file;
         EXPECT_EQ(d.at(d.child(hero, 2)).name, "PunchEffect") << file;
         EXPECT_FALSE(d.at(d.child(hero, 2)).active) << file;
-        int wreck = d.childNamed(0, "DeathScene");
-        ASSERT_GE(wreck, 0) << file;
-        EXPECT_FALSE(d.at(wreck).active) << file;
-        // Ragdoll: every other body below the hero is kinematic-ready on layer 8 with a collider of its own.
+        // Ragdoll: every other body below the hero waits on layer 8 with a collider of its own.
         int bones = 0;
         for (int i : d.subtree(hero))
             if (i != hero && d.has(i, "RigidBody")) {
@@ -299,9 +297,13 @@ TEST(ContentPrefabs, OnFootFormsHaveTheHeroLayout)
                 ++bones;
             }
         EXPECT_GE(bones, 8) << file;
+        EXPECT_EQ(d.countTagged("Player"), 1) << file;
         EXPECT_EQ(d.countTagged("Target"), 1) << file;
         EXPECT_EQ(d.countTagged("RocketDistraction"), 1) << file;
     }
+    for (const char* file : {"prefabs/characters/robot_wreck.json", "prefabs/characters/lion_wreck.json",
+                             "prefabs/characters/bike_wreck.json"})
+        loadOrFail(file);
 }
 
 TEST(ContentPrefabs, RobotCarriesItsWeapons)
@@ -331,9 +333,12 @@ TEST(ContentPrefabs, RobotCarriesItsWeapons)
         }
         EXPECT_TRUE(tracer && shell && start) << gun;
     }
+    EXPECT_TRUE(d.has(d.first("MiniGun.L"), "MiniGun_FireScript_Handler"));
+    EXPECT_TRUE(d.has(d.first("MiniGun.R"), "MiniGun_FireScript_Handler"));
     int launcher = d.first("RocketLauncher");
     ASSERT_GE(launcher, 0);
     EXPECT_EQ(d.at(launcher).tag, "Launcher");
+    EXPECT_TRUE(d.has(launcher, "LauncherMechanics_Handler"));
     EXPECT_EQ(d.at(d.child(launcher, 0)).name, "RocketSpawnPoint");
     int jets = 0;
     for (int i = 0; i < d.size(); ++i) jets += d.at(i).name.rfind("FlyJet", 0) == 0 && d.has(i, "ParticleSystem");

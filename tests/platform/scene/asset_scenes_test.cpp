@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "platform/core/assets.h"
-#include "platform/core/reflect.h"
 #include "platform/scene/scene_template.h"
 
 // Every scene and prefab the game ships must compile: a broken data file fails here, not in front of a player.
@@ -19,17 +18,7 @@ TEST(AssetScenes, EverySceneAndPrefabCompiles)
                 files.push_back(fs::relative(e.path(), mf::assetRoot()).string());
     }
     ASSERT_FALSE(files.empty());
-    // The generated content (tools/gen_content.py) is made of the renderer's components; until the renderer is in
-    // the build, tests/platform/content reports those files as skipped.
-    bool renderer = mf::TypeRegistry::find("MeshRenderer") != nullptr;
-    auto generated = [](const std::string& f) {
-        for (const char* folder :
-             {"prefabs/city/", "prefabs/characters/", "prefabs/vehicles/", "prefabs/effects/", "prefabs/people/"})
-            if (f.rfind(folder, 0) == 0) return true;
-        return false;
-    };
     for (auto& f : files) {
-        if (!renderer && generated(f)) continue;
         std::vector<std::string> errors;
         auto t = mf::SceneTemplate::load(f, errors);
         std::string all;

@@ -1,4 +1,4 @@
-#include "app/game_setup.h"
+#include "app/setup/game_setup.h"
 
 #include <filesystem>
 
