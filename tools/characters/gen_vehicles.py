@@ -44,6 +44,9 @@ def car(name, spec, moving=False, stop_trigger=False, speed=10.0):
         # The traffic controller pauses the car while the player or an enemy stands in this volume.
         ahead = root.add(sg.Obj("StopTrigger", (0, 1.0, spec.length / 2 + 3.2)))
         ahead.comp(sg.box_collider((spec.width + 1.2, 2.0, 5.5), trigger=True))
+        # On the root, which hears the volume's contacts (a collider of the car's body).
+        root.comp({"type": "TrafficController", "car": "/" + name,
+                   "wheelAnims": ["/%s/%s" % (name, w) for w in ("Wheel.FL", "Wheel.FR", "Wheel.RL", "Wheel.RR")]})
     return root
 
 
