@@ -363,7 +363,8 @@ def level0():
             O("HintPanel", comps=[fill(), {"type": "Tutorial", "pointing_hand": [canvas + "/HintPanel/Hand%d" % i
                                                                                  for i in range(6)],
                                            "Tutorial_Texts": hints, "Textfield": canvas + "/HintPanel/Box/Text"}],
-              children=[O("Box", comps=[rect((0.5, 0.5), (0, -250), (1000, 220), (0.5, 0.5)),
+              # Under the heading, clear of the objective dialog's buttons.
+              children=[O("Box", comps=[rect((0.5, 1), (0, -320), (1000, 220), (0.5, 1)),
                                         {"type": "Image", "color": [0.11, 0.15, 0.2, 0.94]}],
                           children=[O("Text", comps=[rect((0, 0.5), (40, 0), (700, 180), (0, 0.5)),
                                                      {"type": "Text", "text": hints[0], "fontSize": 34,
