@@ -66,10 +66,9 @@ mf::Routine TutorialHandler::fadeToBlackAndBack()
 {
     // A step of 0 would never reach black.
     const float step = fadeAmount > 0 ? fadeAmount : 0.1f;
-    mf::Image* image = blackImage.get();
-    if (image) {
+    temp.a = 0;
+    if (mf::Image* image = blackImage.get()) {
         image->gameObject().setActive(true);
-        temp.a = 0;
         image->setColor(temp);
     }
     co_await mf::wait(0.5);
