@@ -8,6 +8,7 @@
 
 #include "platform/core/behaviour.h"
 #include "platform/core/event.h"
+#include "platform/core/routine.h"
 
 namespace mf {
 class GameObject;
@@ -22,6 +23,20 @@ public:
     // Events (the callback type of each has its own name).
     using FlyPressed = void();
     using FirePressed = void(bool check);
+    using EquipWeaponPressed = void();
+    using RocketFirePressed = void();
+    using PickUpPressed = void();
+    using KickPressed = void();
+    using PunchPressed = void();
+    using SwitchCrocoToRobotMode = void();
+    using SwitchRobotToCrocoMode = void();
+    using Switch_Bike_RobotLion = void();
+    using SwitchRobotLion_BikeMode = void();
+    using StopFlying = void();
+    using LowHealthWarning = void();
+    using HealthMaintained = void();
+    using RobotDied = void();
+    using JoyStickManager = void();
     static inline mf::Event<> OnFlyPressed;
     static inline mf::Event<bool> OnFirePressed;
     static inline mf::Event<> OnEquipWeaponPressed;
@@ -116,4 +131,19 @@ public:
     void HideControls();
     void ShowLevelCompleteDialogue();
     void ShowLevelFailDialogue();
+
+protected:
+    void onEnable() override;
+    void update() override;
+
+private:
+    void HealthLost();
+    mf::Image* rocketOverlay() const;
+    mf::Routine fillNow();
+    mf::Routine startFilling(float val);
+    void cancelFilling();
+    mf::Routine ShowCoins(bool val);
+    mf::Routine CallAd();
+    mf::Routine LevelfailDialogeActive();
+    mf::Routine ShowReason();
 };
