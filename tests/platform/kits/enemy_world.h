@@ -1,8 +1,8 @@
 #pragma once
-// A small world for the enemy package's tests: physics at one fixed step (0.02 s) per frame, a generated city block
-// (a 120 m ground slab with a 20 m building in the middle, walkable through a navigation surface), enemies built like
-// the game's prefabs (the aim point first, a capsule on a dynamic upright body, damage, attack and AI) and a stand-in
-// hero. The enemy hooks are the test's own while the world lives: a shot hurts an object tagged "Player" that
+// A small world for the enemy package's tests: physics (one fixed step, 0.02 s, per frame unless told), a generated
+// city block (a 120 m ground slab with a 20 m building in the middle, walkable through a navigation surface), enemies
+// built like the game's prefabs (the aim point first, a capsule on a dynamic upright body, damage, attack and AI) and a
+// stand-in hero. The enemy hooks are the test's own while the world lives: a shot hurts an object tagged "Player" that
 // carries a HeroMarker, and sounds are counted.
 
 #include <map>
@@ -17,21 +17,27 @@
 #include "platform/kits/enemy_hooks.h"
 #include "platform/kits/enemy_registry.h"
 #include "platform/kits/navigation.h"
-#include "platform/physics/physics_support.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+#include "platform/physics/rigid_body.h"
+#include "support/harness.h"
 
 namespace enemytest {
 
 /// Marks the stand-in hero, as the hero's extension marks the real one.
 class HeroMarker : public mf::Behaviour {};
 
-struct EnemyWorld : mftest::PhysicsWorldTest {
+struct EnemyWorld {
+    mftest::World world;
+    mf::PhysicsWorld& physics;
     mf::EnemyHooks::Saved saved = mf::EnemyHooks::save();
     bool restartRequested = false;
     int restartQuestions = 0;
     std::map<mf::EnemySound, int> sounds;
     EnemyRegistry* registry = nullptr;
 
-    EnemyWorld()
+    explicit EnemyWorld(double frameTime = 0.02)
+        : world(frameTime), physics(world.engine().addSystem<mf::PhysicsWorld>())
     {
         mf::EnemyHooks::setPlayerCheck(
             [](const mf::GameObject& o) { return o.compareTag("Player") && o.getComponent<HeroMarker>(); });
@@ -140,13 +146,16 @@ struct EnemyWorld : mftest::PhysicsWorldTest {
             c->setCenter({0, 1, 0});
             c->setRadius(0.45f);
             c->setHeight(2);
-            body(h, true, false);
+            auto* b = h->addComponent<mf::RigidBody>();
+            b->setKinematic(true);
+            b->setUseGravity(false);
             if (marked) h->addComponent<HeroMarker>();
             return std::vector<mf::GameObject*>{h};
         });
         return h;
     }
 
+    mf::Scene& scene() { return world.scene(); }
     double now() const { return mf::Time::time(); }
     void runFor(double s) { world.runFor(s); }
 };
