@@ -1,6 +1,7 @@
 #include "platform/kits/character_damage.h"
 
 #include "platform/anim/animator.h"
+#include "platform/anim/clip_player.h"
 #include "platform/core/game_object.h"
 #include "platform/core/reflect.h"
 #include "platform/core/scene.h"
@@ -28,9 +29,13 @@ void CharacterDamage::ApplyDamage(float damage, mf::Vec3 attackDir, mf::Vec3 att
     if (bodies.size() <= 1) {
         EnemyKilled.raise();
         stopEverything(true);
+        // The death: a graph's "Dead", else a clip player's "GotShot", else it simply falls over.
         mf::Animator* anim = gameObject().getComponent<mf::Animator>();
+        mf::ClipPlayer* clips = gameObject().getComponent<mf::ClipPlayer>();
         if (anim && anim->isActiveAndEnabled() && anim->hasParameter("Dead"))
             anim->setBool("Dead", true);
+        else if (clips && clips->isActiveAndEnabled() && clips->findClip("GotShot"))
+            clips->play("GotShot");
         else
             startRoutine(fallOver());
     } else {

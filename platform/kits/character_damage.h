@@ -3,7 +3,8 @@
 //
 // When the hit points fall to 0 or below:
 //   - one body at most (the plain death, the one the levels count): the tag becomes "Untagged" first, then
-//     EnemyKilled is raised once, then the enemy stops, plays its death ("Dead" on its animator, else it falls over),
+//     EnemyKilled is raised once, then the enemy stops, plays its death ("Dead" on its animator, else "GotShot" on its
+//     clip player, else it falls over),
 //     stops blocking shots and is removed `removeDelay` seconds later;
 //   - two or more bodies (a ragdoll): no EnemyKilled; the animator stops, the bodies go limp and the hit body takes
 //     the blow; removal as above.

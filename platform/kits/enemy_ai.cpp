@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/anim/animator.h"
+#include "platform/anim/clip_player.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/core/reflect.h"
@@ -48,6 +49,8 @@ void EnemyAI::awake()
         animPunch_ = a->hasParameter("Punch");
         animAlert_ = a->hasParameter("Alert");
     }
+    clips_ = gameObject().getComponent<mf::ClipPlayer>();
+    runClip_ = clips_ && clips_->findClip("run");
     if (EnemyRegistry* r = EnemyRegistry::of(gameObject().scene())) r->add(this);
 }
 
@@ -300,7 +303,14 @@ bool EnemyAI::facing(mf::Vec3 point, float degrees) const
 
 void EnemyAI::setAnimSpeed(float speed)
 {
-    if (mf::Animator* a = animator_.get(); a && animSpeed_) a->setFloat("Speed", speed);
+    if (mf::Animator* a = animator_.get(); a && animSpeed_) {
+        a->setFloat("Speed", speed);
+    } else if (mf::ClipPlayer* c = clips_.get(); c && runClip_ && c->isActiveAndEnabled()) {
+        if (speed > 0.1f)
+            c->play("run", speed / (runSpeed > 0.1f ? runSpeed : 0.1f));
+        else if (c->isPlaying("run"))
+            c->stop("run");
+    }
 }
 
 MF_REGISTER(EnemyAI)

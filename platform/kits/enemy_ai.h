@@ -23,6 +23,7 @@
 
 namespace mf {
 class Animator;
+class ClipPlayer;
 class GameObject;
 class RigidBody;
 } // namespace mf
@@ -101,6 +102,9 @@ private:
     mf::Vec3 home_{};
     mf::Ref<mf::RigidBody> body_;
     mf::Ref<mf::Animator> animator_;
+    /// Without a graph that takes "Speed", a clip player's "run" clip plays while it moves.
+    mf::Ref<mf::ClipPlayer> clips_;
+    bool runClip_ = false;
     mf::Ref<EnemyAttack> attack_;
     bool animSpeed_ = false, animShoot_ = false, animPunch_ = false, animAlert_ = false;
 

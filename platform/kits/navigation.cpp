@@ -503,10 +503,13 @@ void NavMeshCache::clear() { cache().clear(); }
 std::shared_ptr<NavMesh> NavMeshSurface::navMesh()
 {
     if (mesh_ || tried_) return mesh_;
+    GameObject* root = geometry ? geometry.get() : &gameObject();
+    // A world that is not up yet (the district shown only for missions) is read when it is.
+    if (!root->activeInHierarchy()) return nullptr;
     tried_ = true;
     NavGeometry g;
-    g.addStaticColliders(gameObject());
-    std::string name = key.empty() ? gameObject().scene().name() + ":" + gameObject().path() : key;
+    g.addStaticColliders(*root);
+    std::string name = key.empty() ? gameObject().scene().name() + ":" + root->path() : key;
     // The settings and the limit shape the mesh as much as the geometry does.
     uint64_t fp = g.fingerprint();
     auto mixIn = [&fp](const void* p, size_t n) {
@@ -514,8 +517,8 @@ std::shared_ptr<NavMesh> NavMeshSurface::navMesh()
         for (size_t i = 0; i < n; ++i) fp = (fp ^ b[i]) * 1099511628211ull;
     };
     mixIn(&settings, sizeof(settings));
-    Vec3 lim[2] = {transform().position() + limitCenter - limitSize * 0.5f,
-                   transform().position() + limitCenter + limitSize * 0.5f};
+    Vec3 lim[2] = {root->transform().position() + limitCenter - limitSize * 0.5f,
+                   root->transform().position() + limitCenter + limitSize * 0.5f};
     bool limited = limitSize.x > 0 && limitSize.y > 0 && limitSize.z > 0;
     if (limited) mixIn(lim, sizeof(lim));
     if ((mesh_ = NavMeshCache::find(name, fp))) return mesh_;
@@ -571,6 +574,7 @@ MF_REGISTER_RECORD(NavMeshBuildSettings)
 MF_REGISTER(NavMeshSurface)
 {
     t.field("key", &NavMeshSurface::key);
+    t.field("geometry", &NavMeshSurface::geometry);
     t.field("settings", &NavMeshSurface::settings);
     t.field("limitCenter", &NavMeshSurface::limitCenter);
     t.field("limitSize", &NavMeshSurface::limitSize);

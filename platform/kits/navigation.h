@@ -129,13 +129,16 @@ public:
     static void clear();
 };
 
-/// Marks the root of the static world the enemies walk on (the district) and holds its navigation mesh.
+/// Names the static world the enemies walk on (the district: its own object, or `geometry`) and holds its
+/// navigation mesh.
 class NavMeshSurface : public Component {
 public:
     /// Names the geometry for the cache; the district prefab's name. Empty: the object's path in its scene.
     std::string key;
+    /// The root of the static world to walk on; null: this object. Read once it is active.
+    Ref<GameObject> geometry;
     NavMeshBuildSettings settings;
-    /// Optional limit of the walkable area (a box around the object's position); a zero size means everything.
+    /// Optional limit of the walkable area (a box around the world root's position); a zero size means everything.
     Vec3 limitCenter{};
     Vec3 limitSize{};
 

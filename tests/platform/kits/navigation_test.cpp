@@ -187,3 +187,26 @@ TEST(Navigation, OnlyStaticSolidsBlock)
     ASSERT_TRUE(nav->findPath({0, 0, -25}, {0, 0, 25}, corners));
     EXPECT_EQ(corners.size(), 1u);
 }
+
+TEST(Navigation, ASurfaceElsewhereReadsItsWorldOnceThatIsUp)
+{
+    // As in the game scene: the surface sits on the NPC manager, the district under an environment shown later.
+    EnemyWorld w;
+    GameObject* env = w.block("unused", false);
+    env->setActive(false);
+    NavMeshSurface* s = nullptr;
+    w.world.build([&](Scene& sc) {
+        GameObject* npc = sc.createObject("NPCManager");
+        s = npc->addComponent<NavMeshSurface>();
+        s->key = "tests/nav/elsewhere";
+        s->geometry = env;
+        return std::vector<GameObject*>{npc};
+    });
+    EXPECT_EQ(s->navMesh(), nullptr);
+    env->setActive(true);
+    std::shared_ptr<NavMesh> nav = s->navMesh();
+    ASSERT_NE(nav, nullptr);
+    std::vector<Vec3> corners;
+    ASSERT_TRUE(nav->findPath({0, 0, -30}, {0, 0, 30}, corners));
+    EXPECT_GE(corners.size(), 2u) << "round the building of the world it points at";
+}
