@@ -290,8 +290,10 @@ void EnemyAI::face(mf::Vec3 point, float dt)
     if (to.sqrLength() < 1e-6f) return;
     float want = std::atan2(to.x, to.z) * mf::kRad2Deg;
     mf::Quat goal = mf::Quat::euler(0, want, 0);
-    mf::Quat now = mf::rotateTowards(transform().rotation(), goal, turnSpeed * dt);
-    transform().setRotation(now);
+    mf::Quat current = transform().rotation();
+    // Turned already: leave the pose alone, so the physics world has nothing to push for this body.
+    if (mf::angleBetween(current, goal) < 0.05f) return;
+    transform().setRotation(mf::rotateTowards(current, goal, turnSpeed * dt));
 }
 
 bool EnemyAI::facing(mf::Vec3 point, float degrees) const

@@ -6,11 +6,17 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <sstream>
 
+#include "platform/core/assets.h"
 #include "platform/core/game_object.h"
 #include "platform/core/log.h"
 #include "platform/core/reflect.h"
@@ -18,6 +24,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/mesh_collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/services/data_folder.h"
 
 namespace mf {
 
@@ -199,8 +206,7 @@ bool buildTile(NavBuildContext& ctx, const rcConfig& base, int tx, int ty, const
     b.solid = nullptr;
     if (b.chf->spanCount == 0) return true;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *b.chf)) return false;
-    if (!rcBuildDistanceField(&ctx, *b.chf)) return false;
-    if (!rcBuildRegions(&ctx, *b.chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+    if (!rcBuildLayerRegions(&ctx, *b.chf, cfg.borderSize, cfg.minRegionArea)) return false;
 
     b.cset = rcAllocContourSet();
     if (!b.cset || !rcBuildContours(&ctx, *b.chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *b.cset)) return false;
@@ -300,7 +306,8 @@ std::shared_ptr<NavMesh> NavMesh::build(const NavGeometry& g, const NavMeshBuild
     cfg.borderSize = cfg.walkableRadius + 3;
     cfg.width = cfg.tileSize + cfg.borderSize * 2;
     cfg.height = cfg.tileSize + cfg.borderSize * 2;
-    cfg.detailSampleDist = s.detailSampleDistance < 0.9f ? 0 : cfg.cs * s.detailSampleDistance;
+    // Recast's detail pass needs some sampling (no sampling at all crashes this version of it).
+    cfg.detailSampleDist = cfg.cs * std::max(1.0f, s.detailSampleDistance);
     cfg.detailSampleMaxError = cfg.ch * s.detailSampleMaxError;
     cfg.bmin[0] = lo.x, cfg.bmin[1] = lo.y, cfg.bmin[2] = lo.z;
     cfg.bmax[0] = hi.x, cfg.bmax[1] = hi.y + 1.0f, cfg.bmax[2] = hi.z;
@@ -464,6 +471,101 @@ bool NavMesh::randomPointAround(Vec3 center, float radius, Vec3& out, float (*ra
 }
 
 // ---------------------------------------------------------------------------------------------------------
+// Keeping a mesh: "MFNV", version, fingerprint, the mesh's parameters and bounds, then every tile's Detour data.
+
+namespace {
+constexpr char kMagic[4] = {'M', 'F', 'N', 'V'};
+constexpr uint32_t kVersion = 1;
+
+template <class T> void put(std::string& out, const T& v) { out.append(reinterpret_cast<const char*>(&v), sizeof(T)); }
+template <class T> bool take(const std::string& in, size_t& at, T& v)
+{
+    if (at + sizeof(T) > in.size()) return false;
+    std::memcpy(&v, in.data() + at, sizeof(T));
+    at += sizeof(T);
+    return true;
+}
+} // namespace
+
+std::string NavMesh::serialize(uint64_t fingerprint) const
+{
+    std::string out(kMagic, 4);
+    put(out, kVersion);
+    put(out, fingerprint);
+    put(out, *mesh_->getParams());
+    put(out, min_);
+    put(out, max_);
+    put(out, uint64_t(sourceTriangles_));
+    const dtNavMesh* m = mesh_;
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* t = m->getTile(i);
+        if (!t || !t->header || !t->data || t->dataSize <= 0) continue;
+        put(out, int32_t(t->dataSize));
+        out.append(reinterpret_cast<const char*>(t->data), size_t(t->dataSize));
+    }
+    return out;
+}
+
+std::shared_ptr<NavMesh> NavMesh::deserialize(const std::string& in, uint64_t expected, std::string& err)
+{
+    size_t at = 4;
+    uint32_t version = 0;
+    uint64_t fingerprint = 0, triangles = 0;
+    dtNavMeshParams params;
+    Vec3 lo, hi;
+    if (in.size() < 4 || std::memcmp(in.data(), kMagic, 4) != 0 || !take(in, at, version) || version != kVersion) {
+        err = "not a navigation mesh file of this version";
+        return nullptr;
+    }
+    if (!take(in, at, fingerprint) || !take(in, at, params) || !take(in, at, lo) || !take(in, at, hi) ||
+        !take(in, at, triangles)) {
+        err = "cut short";
+        return nullptr;
+    }
+    if (fingerprint != expected) {
+        err = "made from other geometry or settings";
+        return nullptr;
+    }
+    std::shared_ptr<NavMesh> nm(new NavMesh());
+    nm->mesh_ = dtAllocNavMesh();
+    nm->query_ = dtAllocNavMeshQuery();
+    if (!nm->mesh_ || !nm->query_ || dtStatusFailed(nm->mesh_->init(&params))) {
+        err = "Detour could not make the mesh";
+        return nullptr;
+    }
+    while (at < in.size()) {
+        int32_t size = 0;
+        if (!take(in, at, size) || size <= 0 || at + size_t(size) > in.size()) {
+            err = "a tile is cut short";
+            return nullptr;
+        }
+        auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+        std::memcpy(data, in.data() + at, size_t(size));
+        at += size_t(size);
+        if (dtStatusFailed(nm->mesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+            dtFree(data);
+            err = "a tile does not fit this version of Detour";
+            return nullptr;
+        }
+        ++nm->tiles_;
+    }
+    if (nm->tiles_ == 0 || dtStatusFailed(nm->query_->init(nm->mesh_, 2048))) {
+        err = "no tiles";
+        return nullptr;
+    }
+    const dtNavMesh* cm = nm->mesh_;
+    for (int i = 0; i < cm->getMaxTiles(); ++i)
+        if (const dtMeshTile* tile = cm->getTile(i); tile && tile->header) nm->polys_ += tile->header->polyCount;
+    nm->filter_ = std::make_unique<dtQueryFilter>();
+    nm->filter_->setIncludeFlags(1);
+    nm->filter_->setExcludeFlags(0);
+    nm->sourceTriangles_ = size_t(triangles);
+    nm->min_ = lo;
+    nm->max_ = hi;
+    return nm;
+}
+
+// ---------------------------------------------------------------------------------------------------------
 // Cache and surface
 
 namespace {
@@ -493,12 +595,52 @@ std::shared_ptr<NavMesh> NavMeshCache::find(const std::string& key, uint64_t fin
 void NavMeshCache::store(const std::string& key, uint64_t fingerprint, std::shared_ptr<NavMesh> mesh)
 {
     cache()[key] = {fingerprint, std::move(mesh)};
-    ++buildCounter();
 }
 
 int NavMeshCache::builds() { return buildCounter(); }
 
 void NavMeshCache::clear() { cache().clear(); }
+
+namespace {
+/// Where the data folder keeps the mesh of `key` (empty without a data folder).
+std::string keptFile(const std::string& key)
+{
+    if (dataFolder().empty()) return {};
+    std::string safe;
+    for (char c : key) safe += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return (std::filesystem::path(dataFolder()) / "navigation" / (safe + ".navmesh")).string();
+}
+
+bool readFile(const std::string& path, std::string& out)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f) return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    out = ss.str();
+    return bool(f) || f.eof();
+}
+
+/// Written whole or not at all: a temporary file renamed into place.
+void keep(const std::string& path, const std::string& bytes)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string tmp = path + ".tmp";
+    {
+        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
+        f.write(bytes.data(), std::streamsize(bytes.size()));
+        f.flush();
+        if (!f) {
+            logWarning("Navigation: cannot keep the mesh in ", path);
+            std::filesystem::remove(tmp, ec);
+            return;
+        }
+    }
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) logWarning("Navigation: cannot keep the mesh in ", path, ": ", ec.message());
+}
+} // namespace
 
 std::shared_ptr<NavMesh> NavMeshSurface::navMesh()
 {
@@ -522,15 +664,35 @@ std::shared_ptr<NavMesh> NavMeshSurface::navMesh()
     bool limited = limitSize.x > 0 && limitSize.y > 0 && limitSize.z > 0;
     if (limited) mixIn(lim, sizeof(lim));
     if ((mesh_ = NavMeshCache::find(name, fp))) return mesh_;
+
     std::string err;
+    if (!baked.empty()) {
+        std::string bytes;
+        if (!readAssetFile(baked, bytes, err))
+            logWarning("Navigation: no baked mesh ", baked, ": ", err);
+        else if (!(mesh_ = NavMesh::deserialize(bytes, fp, err)))
+            logWarning("Navigation: the baked mesh ", baked, " is not used: ", err);
+    }
+    std::string kept = keptFile(name);
+    if (!mesh_ && !kept.empty()) {
+        std::string bytes;
+        if (readFile(kept, bytes)) mesh_ = NavMesh::deserialize(bytes, fp, err); // stale or broken: built anew
+    }
+    if (mesh_) {
+        NavMeshCache::store(name, fp, mesh_);
+        return mesh_;
+    }
+
     mesh_ = NavMesh::build(g, settings, err, limited ? &lim[0] : nullptr, limited ? &lim[1] : nullptr);
     if (!mesh_) {
         logWarning("Navigation: no mesh for ", name, ": ", err, "; enemies walk straight at their targets");
         return nullptr;
     }
+    ++buildCounter();
     logInfo("Navigation: built ", name, ": ", mesh_->polygonCount(), " polygons in ", mesh_->tileCount(),
             " tiles from ", g.triangleCount(), " triangles in ", int(mesh_->buildSeconds() * 1000.0), " ms");
     NavMeshCache::store(name, fp, mesh_);
+    if (!kept.empty()) keep(kept, mesh_->serialize(fp));
     return mesh_;
 }
 
@@ -575,6 +737,7 @@ MF_REGISTER(NavMeshSurface)
 {
     t.field("key", &NavMeshSurface::key);
     t.field("geometry", &NavMeshSurface::geometry);
+    t.field("baked", &NavMeshSurface::baked);
     t.field("settings", &NavMeshSurface::settings);
     t.field("limitCenter", &NavMeshSurface::limitCenter);
     t.field("limitSize", &NavMeshSurface::limitSize);

@@ -2,10 +2,12 @@
 // Walkable space for the enemies: a navigation mesh made with Recast from the static colliders of the city and
 // queried with Detour (paths, nearest points, random points around a spot).
 //
-// A mesh is built once per run and cached by the static geometry: a NavMeshSurface on the district's root names a
-// key (the district prefab, "prefabs/city/district.json"), and every later load of the scene with the same key and
-// the same geometry gets the mesh already built. Building reads every solid, enabled collider below the surface
-// that has no rigid body (buildings, streets, props); triggers and moving things do not count.
+// A mesh is made once per run and cached by the static geometry: a NavMeshSurface names a key (the district prefab,
+// "prefabs/city/district.json") and the world's root, and every later load of the scene with the same key and the
+// same geometry gets the mesh already made. Making it reads every solid, enabled collider below the root that has
+// no rigid body (buildings, streets, props; triggers and moving things do not count), then takes, in this order,
+// a baked file named by the surface (an asset) whose fingerprint matches, the copy kept in the data folder by an
+// earlier run, or a new build (which is then kept in the data folder). The full district builds in about a second.
 //
 //     NavMeshSurface* s = NavMeshSurface::current();
 //     std::vector<Vec3> corners;
@@ -31,7 +33,7 @@ class GameObject;
 /// How the walkable space is found: voxel sizes and the agent that walks it (metres and degrees).
 struct NavMeshBuildSettings {
     using IsRecord = void;
-    float cellSize = 0.5f;
+    float cellSize = 0.6f;
     float cellHeight = 0.2f;
     float agentHeight = 1.8f;
     float agentRadius = 0.4f;
@@ -39,12 +41,13 @@ struct NavMeshBuildSettings {
     float agentMaxClimb = 0.6f;
     float agentMaxSlope = 45;
     /// Cells per tile side; the mesh is built tile by tile so big districts stay small in memory.
-    int tileSize = 64;
+    int tileSize = 96;
     /// Islands smaller than this (in cells, squared side) are dropped; smaller regions merge when they can.
     int regionMinSize = 8;
     int regionMergeSize = 20;
     float edgeMaxLength = 12;
     float edgeMaxError = 1.3f;
+    /// Height samples of the detail mesh, in cells (at least 1).
     float detailSampleDistance = 6;
     float detailSampleMaxError = 1;
     bool operator==(const NavMeshBuildSettings&) const = default;
@@ -99,6 +102,12 @@ public:
     /// A random walkable point connected to `center` within about `radius` of it; `random01` gives values in [0,1).
     bool randomPointAround(Vec3 center, float radius, Vec3& out, float (*random01)()) const;
 
+    /// The mesh as bytes, stamped with the fingerprint of the geometry and settings it was built from.
+    std::string serialize(uint64_t fingerprint) const;
+    /// A mesh from serialize()'s bytes; null with a message when they are broken or were made from other geometry
+    /// (a fingerprint other than `expected`).
+    static std::shared_ptr<NavMesh> deserialize(const std::string& bytes, uint64_t expected, std::string& err);
+
     int tileCount() const { return tiles_; }
     int polygonCount() const { return polys_; }
     size_t sourceTriangles() const { return sourceTriangles_; }
@@ -124,7 +133,7 @@ class NavMeshCache {
 public:
     static std::shared_ptr<NavMesh> find(const std::string& key, uint64_t fingerprint);
     static void store(const std::string& key, uint64_t fingerprint, std::shared_ptr<NavMesh> mesh);
-    /// Number of meshes built and stored since start (tests and the benchmark read it).
+    /// Number of meshes built (not found in a file) since start (tests and the benchmark read it).
     static int builds();
     static void clear();
 };
@@ -138,6 +147,9 @@ public:
     /// The root of the static world to walk on; null: this object. Read once it is active.
     Ref<GameObject> geometry;
     NavMeshBuildSettings settings;
+    /// A baked mesh (an asset, "navigation/district.navmesh": a copy of the data folder's file); used while it
+    /// matches the geometry, else ignored with a log line.
+    std::string baked;
     /// Optional limit of the walkable area (a box around the world root's position); a zero size means everything.
     Vec3 limitCenter{};
     Vec3 limitSize{};

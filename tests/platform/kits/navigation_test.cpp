@@ -3,9 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "enemy_world.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/services/data_folder.h"
 
 using enemytest::EnemyWorld;
 using namespace mf;
@@ -209,4 +216,149 @@ TEST(Navigation, ASurfaceElsewhereReadsItsWorldOnceThatIsUp)
     std::vector<Vec3> corners;
     ASSERT_TRUE(nav->findPath({0, 0, -30}, {0, 0, 30}, corners));
     EXPECT_GE(corners.size(), 2u) << "round the building of the world it points at";
+}
+
+namespace {
+/// A temporary folder, removed with everything in it.
+struct TempDir {
+    std::string path;
+    TempDir()
+    {
+        char tmpl[] = "/tmp/mf_nav_XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~TempDir()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+/// The data folder set for a while.
+struct DataFolderScope {
+    std::string saved = dataFolder();
+    explicit DataFolderScope(const std::string& dir) { setDataFolder(dir); }
+    ~DataFolderScope() { setDataFolder(saved); }
+};
+} // namespace
+
+TEST(Navigation, AMeshKeptInBytesComesBackOnlyForItsOwnGeometry)
+{
+    NavGeometry g;
+    g.addBox(Mat4::identity(), {0, -0.5f, 0}, {60, 1, 60});
+    g.addBox(Mat4::identity(), {0, 5, 0}, {10, 10, 10});
+    std::string err;
+    auto built = NavMesh::build(g, {}, err);
+    ASSERT_NE(built, nullptr) << err;
+    std::string bytes = built->serialize(42);
+
+    auto back = NavMesh::deserialize(bytes, 42, err);
+    ASSERT_NE(back, nullptr) << err;
+    EXPECT_EQ(back->polygonCount(), built->polygonCount());
+    EXPECT_EQ(back->tileCount(), built->tileCount());
+    std::vector<Vec3> a, b;
+    ASSERT_TRUE(built->findPath({0, 0, -25}, {0, 0, 25}, a));
+    ASSERT_TRUE(back->findPath({0, 0, -25}, {0, 0, 25}, b));
+    ASSERT_EQ(a.size(), b.size());
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_LT(distance(a[i], b[i]), 1e-4f);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint64_t fingerprint;
+    };
+    std::string flipped = bytes;
+    flipped[0] = 'X';
+    for (const Case& c :
+         {Case{"other geometry", bytes, 43}, Case{"cut short", bytes.substr(0, bytes.size() / 2), 42},
+          Case{"header only", bytes.substr(0, 20), 42}, Case{"not ours", flipped, 42}, Case{"empty", "", 42}}) {
+        err.clear();
+        EXPECT_EQ(NavMesh::deserialize(c.bytes, c.fingerprint, err), nullptr) << c.what;
+        EXPECT_FALSE(err.empty()) << c.what;
+    }
+}
+
+TEST(Navigation, TheDataFolderKeepsTheMeshForTheNextRun)
+{
+    TempDir dir;
+    DataFolderScope scope(dir.path);
+    NavMeshCache::clear();
+    int before = NavMeshCache::builds();
+    {
+        EnemyWorld w;
+        w.block("tests/nav/kept");
+        ASSERT_NE(NavMeshSurface::current()->navMesh(), nullptr);
+    }
+    EXPECT_EQ(NavMeshCache::builds(), before + 1);
+    EXPECT_TRUE(std::filesystem::exists(dir.path + "/navigation/tests_nav_kept.navmesh"));
+    NavMeshCache::clear(); // a new run
+    {
+        EnemyWorld w;
+        w.block("tests/nav/kept");
+        ASSERT_NE(NavMeshSurface::current()->navMesh(), nullptr);
+        EXPECT_EQ(NavMeshCache::builds(), before + 1) << "read from the data folder";
+    }
+    NavMeshCache::clear();
+    {
+        // The city changed: the kept file is stale and a new mesh is built (and kept).
+        EnemyWorld w;
+        w.block("tests/nav/kept", true, false);
+        ASSERT_NE(NavMeshSurface::current()->navMesh(), nullptr);
+        EXPECT_EQ(NavMeshCache::builds(), before + 2);
+    }
+}
+
+TEST(Navigation, ABakedMeshIsUsedWhileItMatches)
+{
+    TempDir dir;
+    NavMeshCache::clear();
+    std::string bytes;
+    {
+        // Bake: one run keeps the mesh in its data folder; that file becomes an asset.
+        TempDir data;
+        DataFolderScope scope(data.path);
+        NavMeshCache::clear();
+        EnemyWorld w;
+        w.block("tests/nav/baked");
+        ASSERT_NE(NavMeshSurface::current()->navMesh(), nullptr);
+        std::ifstream f(data.path + "/navigation/tests_nav_baked.navmesh", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(f), {});
+    }
+    ASSERT_FALSE(bytes.empty());
+    std::filesystem::create_directories(dir.path + "/navigation");
+    std::ofstream(dir.path + "/navigation/block.navmesh", std::ios::binary) << bytes;
+    std::ofstream(dir.path + "/navigation/broken.navmesh", std::ios::binary) << "MFNV nonsense";
+
+    struct Case {
+        const char* file;
+        bool used;
+    };
+    for (Case c : {Case{"navigation/block.navmesh", true}, Case{"navigation/broken.navmesh", false},
+                   Case{"navigation/missing.navmesh", false}}) {
+        NavMeshCache::clear();
+        int before = NavMeshCache::builds();
+        mftest::AssetRootScope assets(dir.path);
+        EnemyWorld w;
+        std::vector<std::string> lines;
+        int sink = Log::addSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
+        w.world.build([&](Scene& s) {
+            GameObject* root = s.createObject("Block");
+            GameObject* ground = s.createObject("Ground", root);
+            ground->transform().setPosition({0, -0.5f, 0});
+            ground->addComponent<BoxCollider>()->setSize({120, 1, 120});
+            GameObject* b = s.createObject("Building", root);
+            b->transform().setPosition({0, 5, 0});
+            b->addComponent<BoxCollider>()->setSize({20, 10, 20});
+            auto* surface = root->addComponent<NavMeshSurface>();
+            surface->key = "tests/nav/baked";
+            surface->baked = c.file;
+            return std::vector<GameObject*>{root};
+        });
+        Log::removeSink(sink);
+        ASSERT_NE(NavMeshSurface::current()->navMesh(), nullptr) << c.file;
+        EXPECT_EQ(NavMeshCache::builds(), before + (c.used ? 0 : 1)) << c.file;
+        bool warned = false;
+        for (auto& l : lines) warned |= l.find("baked mesh") != std::string::npos;
+        EXPECT_EQ(warned, !c.used) << c.file;
+    }
 }
