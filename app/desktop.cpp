@@ -9,7 +9,7 @@
 
 #include <SDL.h>
 
-#include "app/game_setup.h"
+#include "app/setup/game_setup.h"
 #include "platform/core/assets.h"
 #include "platform/core/log.h"
 #include "platform/core/random.h"

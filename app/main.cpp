@@ -5,10 +5,10 @@
 #include <string>
 
 #include "app/desktop.h"
-#include "app/game_setup.h"
 #include "app/headless/extensions.h"
 #include "app/headless/options.h"
 #include "app/headless/runner.h"
+#include "app/setup/game_setup.h"
 #include "platform/core/log.h"
 #include "platform/services/analytics.h"
 #include "platform/services/data_folder.h"

@@ -21,6 +21,7 @@ class AudioSource;
 class ClipPlayer;
 class GameObject;
 class Material;
+class MiniMap;
 class Texture;
 } // namespace mf
 class EnemyRegistry;
@@ -33,7 +34,6 @@ class LauncherMechanics_Handler;
 class LevelHandler;
 class LevelModel;
 class MiniGun_FireScript_Handler;
-class MiniMap;
 
 class GamePlayManager : public mf::Behaviour {
 public:
@@ -75,7 +75,7 @@ public:
     /// Seconds the transformation rig plays.
     float timeToTransform = 3;
     mf::Ref<mf::GameObject> robotDeathScene;
-    mf::Ref<MiniMap> miniMapHandler;
+    mf::Ref<mf::MiniMap> miniMapHandler;
     /// Root of the active character.
     mf::Ref<mf::GameObject> Player;
     /// The three character roots, by index.

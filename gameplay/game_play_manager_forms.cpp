@@ -91,7 +91,7 @@ mf::Routine GamePlayManager::crocoToRobot()
     show(TransformCrocoToRobot, false);
     show(playerCam, true);
     if (EnemyRegistry* reg = NPCRegistry.get()) reg->setPlayerObj(myPlayer.get());
-    if (MiniMap* mm = miniMapHandler.get()) mm->target = myPlayer;
+    if (mf::MiniMap* mm = miniMapHandler.get()) mm->setTarget(myPlayer.get());
     if (GpUiManager* hud = gpUiManager.get()) hud->RobotControlsActive();
     co_await mf::wait(1.0);
     show(Crocodilebutton, true);
@@ -114,7 +114,7 @@ mf::Routine GamePlayManager::robotToCroco()
     show(TransformRobotToCroco, false);
     show(playerCam, true);
     show(myPlayer, true);
-    if (MiniMap* mm = miniMapHandler.get()) mm->target = myPlayer;
+    if (mf::MiniMap* mm = miniMapHandler.get()) mm->setTarget(myPlayer.get());
     if (EnemyRegistry* reg = NPCRegistry.get()) reg->setPlayerObj(myPlayer.get());
     if (GpUiManager* hud = gpUiManager.get()) hud->RobotControlsActive();
     co_await mf::wait(1.0);
@@ -139,7 +139,7 @@ mf::Routine GamePlayManager::bikeToRobotLion()
     show(BikeToRobotLionAnim, false);
     show(playerCam, true);
     show(myPlayer, true);
-    if (MiniMap* mm = miniMapHandler.get()) mm->target = myPlayer;
+    if (mf::MiniMap* mm = miniMapHandler.get()) mm->setTarget(myPlayer.get());
     if (EnemyRegistry* reg = NPCRegistry.get()) reg->setPlayerObj(myPlayer.get());
     if (GpUiManager* hud = gpUiManager.get()) hud->RobotControlsActive();
     co_await mf::wait(1.0);
@@ -159,7 +159,7 @@ mf::Routine GamePlayManager::robotLionToBike()
     }
     show(RobotLionToBikeAnim, false);
     show(myPlayer, true);
-    if (MiniMap* mm = miniMapHandler.get()) mm->target = myPlayer;
+    if (mf::MiniMap* mm = miniMapHandler.get()) mm->setTarget(myPlayer.get());
     if (EnemyRegistry* reg = NPCRegistry.get()) reg->setPlayerObj(myPlayer.get());
     if (GpUiManager* hud = gpUiManager.get()) hud->BikeControlsActive();
     co_await mf::wait(1.0);

@@ -29,13 +29,16 @@ void nextLevelRequest()
 
 void LevelEndHandler::onEnable()
 {
+    // The facade's notice and the ad service's own: whichever comes first counts, the latch keeps it to one.
     AdsUtility::RewardedVideoCompleted.add(this, &LevelEndHandler::rewardedVideoCompleted);
+    mf::AdsService::rewardedCompleted.add(this, &LevelEndHandler::rewardedVideoWatched);
     mf::AdsService::rewardedClosedEarly.add(this, &LevelEndHandler::rewardedVideoClosedEarly);
 }
 
 void LevelEndHandler::onDisable()
 {
     AdsUtility::RewardedVideoCompleted.remove(this, &LevelEndHandler::rewardedVideoCompleted);
+    mf::AdsService::rewardedCompleted.remove(this, &LevelEndHandler::rewardedVideoWatched);
     mf::AdsService::rewardedClosedEarly.remove(this, &LevelEndHandler::rewardedVideoClosedEarly);
     awaitingVideo_ = false;
 }
@@ -105,6 +108,8 @@ void LevelEndHandler::rewardedVideoCompleted()
     awaitingVideo_ = false;
     VideoCompleted();
 }
+
+void LevelEndHandler::rewardedVideoWatched(int) { rewardedVideoCompleted(); }
 
 void LevelEndHandler::rewardedVideoClosedEarly(int) { awaitingVideo_ = false; }
 

@@ -34,6 +34,7 @@ protected:
 
 private:
     void rewardedVideoCompleted();
+    void rewardedVideoWatched(int placement);
     void rewardedVideoClosedEarly(int placement);
     /// A video this dialog asked for is on screen.
     bool awaitingVideo_ = false;

@@ -9,6 +9,7 @@
 #include "platform/core/reflect.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/mesh_renderer.h"
 #include "state/game_constants.h"
 
 mf::GameObject* bodyObjectOf(const mf::Collider& other)
@@ -28,7 +29,13 @@ void show(const mf::Ref<mf::GameObject>& o, bool visible)
     if (mf::GameObject* g = o.get()) g->setActive(visible);
 }
 
-void hideMarker(mf::GameObject& zone) { hideZoneMarker(zone); }
+/// Switches off the renderer of the zone's marker (its second child).
+void hideMarker(mf::GameObject& zone)
+{
+    mf::GameObject* marker = zone.child(1);
+    if (!marker) return;
+    if (auto* r = marker->getComponentInChildren<mf::MeshRenderer>(true)) r->setEnabled(false);
+}
 } // namespace
 
 void PickUpHandler::onTriggerEnter(mf::Collider& other)

@@ -24,8 +24,6 @@ class GameObject;
 bool isPlayerBody(const mf::Collider& other);
 /// The object that entered: the body's object when the collider is part of a body, else the collider's own.
 mf::GameObject* bodyObjectOf(const mf::Collider& other);
-/// Switches off the renderer of a zone's marker (the zone's second child).
-void hideZoneMarker(mf::GameObject& zone);
 
 class PickUpHandler : public mf::Behaviour {
 public:

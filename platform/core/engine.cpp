@@ -74,11 +74,13 @@ void Engine::frame(double realDeltaSeconds)
     // The previous frame's changes are on disk before this frame's code runs.
     if (store_) store_->awaitWrite();
 
-    float real = float(std::min<double>(std::max(realDeltaSeconds, 0.0), Time::maxDeltaTime_));
-    Time::unscaledDeltaTime_ = real;
-    Time::deltaTime_ = real * Time::timeScale_;
+    // The clocks add up in double precision, so a run of fixed 0.02 s frames lands on whole seconds.
+    double real = std::min<double>(std::max(realDeltaSeconds, 0.0), Time::maxDeltaTime_);
+    double scaled = real * double(Time::timeScale_);
+    Time::unscaledDeltaTime_ = float(real);
+    Time::deltaTime_ = float(scaled);
     Time::unscaledTime_ += real;
-    Time::time_ += Time::deltaTime_;
+    Time::time_ += scaled;
 
     for (auto& s : systems_) s.system->beginFrame();
 
@@ -86,7 +88,7 @@ void Engine::frame(double realDeltaSeconds)
     sc.runPendingStarts();
 
     // Fixed steps catch the fixed clock up with the game clock.
-    Time::accumulator_ += Time::deltaTime_;
+    Time::accumulator_ += scaled;
     int steps = 0;
     while (Time::accumulator_ + 1e-9 >= Time::fixedDeltaTime_) {
         if (steps == Time::maxFixedSteps_) {

@@ -224,7 +224,8 @@ void Scheduler::resumeIfLive(uint32_t index, uint32_t generation)
 void Scheduler::runTimers(std::vector<Timer>& heap, double now, uint64_t passSeq)
 {
     // Timers set during this pass (a wait of 0) are due next frame at the earliest, so a routine cannot spin.
-    while (!heap.empty() && heap.front().wakeAt <= now && heap.front().seq < passSeq) {
+    // A wait that ends within a microsecond of now is due: summed frame times are never exact.
+    while (!heap.empty() && heap.front().wakeAt <= now + 1e-6 && heap.front().seq < passSeq) {
         std::pop_heap(heap.begin(), heap.end(), TimerLater{});
         Timer t = heap.back();
         heap.pop_back();

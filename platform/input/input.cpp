@@ -327,7 +327,8 @@ Key Input::keyFromSdlScancode(int scancode)
     case SDL_SCANCODE_KP_ENTER:
         return Key::Return;
     case SDL_SCANCODE_ESCAPE:
-        return Key::Escape;
+    case SDL_SCANCODE_AC_BACK:
+        return Key::Escape; // the phone's back key asks to leave, like Escape
     case SDL_SCANCODE_TAB:
         return Key::Tab;
     case SDL_SCANCODE_BACKSPACE:

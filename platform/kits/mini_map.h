@@ -1,20 +1,24 @@
 #pragma once
-// The minimap kit: a top-down view that keeps its object above the target it follows (the active character; form
-// changes hand it the new form).
+// The minimap kit: a top-down camera that follows a target. The camera on this object draws into a render target
+// ("rendertarget:minimap@256x256" by default) that a HUD image shows under the same name; map icons are objects on
+// the minimap layer, which the main camera leaves out.
 
 #include "platform/core/behaviour.h"
 
 namespace mf {
-class GameObject;
-}
 
-class MiniMap : public mf::Behaviour {
+class MiniMap : public Behaviour {
 public:
-    /// The object the map is centred on.
-    mf::Ref<mf::GameObject> target;
-    /// Height of the map's object above the target.
-    float height = 60;
+    /// What the map centres on (the gameplay manager sets it after every form change).
+    Ref<GameObject> target;
+    float height = 120;            ///< metres above the target
+    bool rotateWithTarget = false; ///< north stays up unless set
+    static constexpr int kMapLayer = 30;
+
+    void setTarget(GameObject* t) { target = t; }
 
 protected:
     void lateUpdate() override;
 };
+
+} // namespace mf

@@ -32,10 +32,10 @@ Vec2 Camera::screenSize() { return gScreen; }
 void Camera::onEnable()
 {
     enableOrder_ = ++gEnableCounter;
-    LiveList<Camera>::add(this, liveSlot_);
+    RenderLiveList<Camera>::add(this, liveSlot_);
 }
 
-void Camera::onDisable() { LiveList<Camera>::remove(this, liveSlot_); }
+void Camera::onDisable() { RenderLiveList<Camera>::remove(this, liveSlot_); }
 
 Camera* Camera::screenCamera()
 {

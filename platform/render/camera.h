@@ -9,7 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/layer_mask.h"
 #include "platform/core/math.h"
-#include "platform/render/live_list.h"
+#include "platform/render/render_live_list.h"
 #include "platform/render/texture.h"
 
 namespace mf {
@@ -50,7 +50,7 @@ public:
     /// The live camera without a target texture with the highest depth (first enabled wins a tie).
     static Camera* screenCamera();
     /// Every live camera, in no particular order.
-    static const std::vector<Camera*>& live() { return LiveList<Camera>::items(); }
+    static const std::vector<Camera*>& live() { return RenderLiveList<Camera>::items(); }
     /// The size of the screen in drawable pixels (the renderer keeps it current; 1280 × 720 until then).
     static void setScreenSize(int width, int height);
     static Vec2 screenSize();
@@ -74,8 +74,8 @@ protected:
     void onDisable() override;
 
 private:
-    friend class LiveList<Camera>;
-    size_t liveSlot_ = LiveList<Camera>::kNone;
+    friend class RenderLiveList<Camera>;
+    size_t liveSlot_ = RenderLiveList<Camera>::kNone;
     uint64_t enableOrder_ = 0;
 };
 

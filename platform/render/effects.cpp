@@ -108,7 +108,7 @@ float ParticleSystem::random01()
 
 void ParticleSystem::onEnable()
 {
-    LiveList<ParticleSystem>::add(this, liveSlot_);
+    RenderLiveList<ParticleSystem>::add(this, liveSlot_);
     if (rng_ == 0x9e3779b9u) rng_ ^= handle().index * 2654435761u + 1u;
     prevPosition_ = transform().position();
     if (playOnAwake) {
@@ -120,7 +120,7 @@ void ParticleSystem::onEnable()
 
 void ParticleSystem::onDisable()
 {
-    LiveList<ParticleSystem>::remove(this, liveSlot_);
+    RenderLiveList<ParticleSystem>::remove(this, liveSlot_);
     particles_.clear();
     playing_ = emitting_ = false;
 }
@@ -245,11 +245,11 @@ void ParticleSystem::simulate(float dt)
 
 void TrailRenderer::onEnable()
 {
-    LiveList<TrailRenderer>::add(this, liveSlot_);
+    RenderLiveList<TrailRenderer>::add(this, liveSlot_);
     points_.clear(); // a trail shown again must not stretch back to where it was hidden
 }
 
-void TrailRenderer::onDisable() { LiveList<TrailRenderer>::remove(this, liveSlot_); }
+void TrailRenderer::onDisable() { RenderLiveList<TrailRenderer>::remove(this, liveSlot_); }
 
 void TrailRenderer::Clear() { points_.clear(); }
 

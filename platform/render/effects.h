@@ -18,8 +18,8 @@
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
 #include "platform/core/math.h"
-#include "platform/render/live_list.h"
 #include "platform/render/material.h"
+#include "platform/render/render_live_list.h"
 
 namespace mf {
 
@@ -105,18 +105,18 @@ public:
     };
     const std::vector<Particle>& particles() const { return particles_; }
 
-    static const std::vector<ParticleSystem*>& live() { return LiveList<ParticleSystem>::items(); }
+    static const std::vector<ParticleSystem*>& live() { return RenderLiveList<ParticleSystem>::items(); }
 
 protected:
     void onEnable() override;
     void onDisable() override;
 
 private:
-    friend class LiveList<ParticleSystem>;
+    friend class RenderLiveList<ParticleSystem>;
     float random01();
     void emitOne(const Mat4& world, float along);
 
-    size_t liveSlot_ = LiveList<ParticleSystem>::kNone;
+    size_t liveSlot_ = RenderLiveList<ParticleSystem>::kNone;
     std::vector<Particle> particles_;
     float time_ = 0;
     float emitCarry_ = 0;
@@ -159,15 +159,15 @@ public:
     Color colorAt(float t) const;
     float widthAt(float t) const { return startWidth + (endWidth - startWidth) * std::clamp(t, 0.0f, 1.0f); }
 
-    static const std::vector<TrailRenderer*>& live() { return LiveList<TrailRenderer>::items(); }
+    static const std::vector<TrailRenderer*>& live() { return RenderLiveList<TrailRenderer>::items(); }
 
 protected:
     void onEnable() override;
     void onDisable() override;
 
 private:
-    friend class LiveList<TrailRenderer>;
-    size_t liveSlot_ = LiveList<TrailRenderer>::kNone;
+    friend class RenderLiveList<TrailRenderer>;
+    size_t liveSlot_ = RenderLiveList<TrailRenderer>::kNone;
     std::deque<Point> points_;
 };
 

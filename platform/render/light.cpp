@@ -16,8 +16,8 @@ MF_REGISTER(Light)
     t.field("shadowNormalBias", &Light::shadowNormalBias);
 }
 
-void Light::onEnable() { LiveList<Light>::add(this, liveSlot_); }
-void Light::onDisable() { LiveList<Light>::remove(this, liveSlot_); }
+void Light::onEnable() { RenderLiveList<Light>::add(this, liveSlot_); }
+void Light::onDisable() { RenderLiveList<Light>::remove(this, liveSlot_); }
 
 Light* Light::sun()
 {

@@ -7,7 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/render/live_list.h"
+#include "platform/render/render_live_list.h"
 
 namespace mf {
 
@@ -31,15 +31,15 @@ public:
 
     /// The directional light that lights the world (first one with shadows, else the first), or null.
     static Light* sun();
-    static const std::vector<Light*>& live() { return LiveList<Light>::items(); }
+    static const std::vector<Light*>& live() { return RenderLiveList<Light>::items(); }
 
 protected:
     void onEnable() override;
     void onDisable() override;
 
 private:
-    friend class LiveList<Light>;
-    size_t liveSlot_ = LiveList<Light>::kNone;
+    friend class RenderLiveList<Light>;
+    size_t liveSlot_ = RenderLiveList<Light>::kNone;
 };
 
 } // namespace mf

@@ -58,13 +58,13 @@ Bounds MeshRenderer::worldBounds() const
 
 void MeshRenderer::onEnable()
 {
-    LiveList<MeshRenderer>::add(this, liveSlot_);
+    RenderLiveList<MeshRenderer>::add(this, liveSlot_);
     if (batched_) StaticBatcher::memberChanged();
 }
 
 void MeshRenderer::onDisable()
 {
-    LiveList<MeshRenderer>::remove(this, liveSlot_);
+    RenderLiveList<MeshRenderer>::remove(this, liveSlot_);
     if (batched_) StaticBatcher::memberChanged();
 }
 

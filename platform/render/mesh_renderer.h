@@ -13,9 +13,9 @@
 
 #include "platform/core/component.h"
 #include "platform/core/object.h"
-#include "platform/render/live_list.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/render_live_list.h"
 
 namespace mf {
 
@@ -41,16 +41,16 @@ public:
     bool batched() const { return batched_; }
 
     /// Every live renderer (active and enabled), in no particular order.
-    static const std::vector<MeshRenderer*>& live() { return LiveList<MeshRenderer>::items(); }
+    static const std::vector<MeshRenderer*>& live() { return RenderLiveList<MeshRenderer>::items(); }
 
 protected:
     void onEnable() override;
     void onDisable() override;
 
 private:
-    friend class LiveList<MeshRenderer>;
+    friend class RenderLiveList<MeshRenderer>;
     friend class StaticBatcher;
-    size_t liveSlot_ = LiveList<MeshRenderer>::kNone;
+    size_t liveSlot_ = RenderLiveList<MeshRenderer>::kNone;
     bool batched_ = false;
     mutable Bounds worldBounds_;
     mutable uint64_t boundsStamp_ = ~uint64_t(0);

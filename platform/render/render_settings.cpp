@@ -21,8 +21,8 @@ MF_REGISTER(RenderSettings)
     t.field<float>("shadowDistance", &RenderSettings::shadowDistance);
 }
 
-void RenderSettings::onEnable() { LiveList<RenderSettings>::add(this, liveSlot_); }
-void RenderSettings::onDisable() { LiveList<RenderSettings>::remove(this, liveSlot_); }
+void RenderSettings::onEnable() { RenderLiveList<RenderSettings>::add(this, liveSlot_); }
+void RenderSettings::onDisable() { RenderLiveList<RenderSettings>::remove(this, liveSlot_); }
 
 RenderSettings* RenderSettings::active() { return live().empty() ? nullptr : live().front(); }
 

@@ -7,7 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
-#include "platform/render/live_list.h"
+#include "platform/render/render_live_list.h"
 
 namespace mf {
 
@@ -38,15 +38,15 @@ class RenderSettings : public Component, public RenderEnvironment {
 public:
     /// The first live RenderSettings, or null.
     static RenderSettings* active();
-    static const std::vector<RenderSettings*>& live() { return LiveList<RenderSettings>::items(); }
+    static const std::vector<RenderSettings*>& live() { return RenderLiveList<RenderSettings>::items(); }
 
 protected:
     void onEnable() override;
     void onDisable() override;
 
 private:
-    friend class LiveList<RenderSettings>;
-    size_t liveSlot_ = LiveList<RenderSettings>::kNone;
+    friend class RenderLiveList<RenderSettings>;
+    size_t liveSlot_ = RenderLiveList<RenderSettings>::kNone;
 };
 
 } // namespace mf

@@ -22,7 +22,13 @@ void UiLayer::endFrame()
     for (const UiDrawBatch& b : list.batches) {
         const UiTexture* t = b.texture;
         Uploaded& up = textures_[t->id()];
-        if (!up.texture || up.version != t->version()) {
+        if (t->external()) {
+            // A camera's target texture (the minimap): the renderer has it under the same name.
+            if (!up.texture) {
+                std::string err;
+                up.texture = Texture::loadAsset(t->assetName(), err);
+            }
+        } else if (!up.texture || up.version != t->version()) {
             if (up.texture && up.texture->width() == t->width() && up.texture->height() == t->height())
                 up.texture->update(0, 0, t->width(), t->height(), t->pixels());
             else

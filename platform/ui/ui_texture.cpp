@@ -31,6 +31,8 @@ std::shared_ptr<UiTexture> UiTexture::loadAsset(const std::string& name, std::st
 {
     return AssetCache<UiTexture>::get(
         name, err, [](const std::string& n, std::string& e) -> std::shared_ptr<UiTexture> {
+            if (n.rfind("rendertarget:", 0) == 0)
+                return std::make_shared<UiTexture>(n, 1, 1, std::vector<uint8_t>(4, 0));
             std::string bytes;
             if (!readAssetFile(n, bytes, e)) return nullptr;
             int w = 0, h = 0, channels = 0;

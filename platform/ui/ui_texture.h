@@ -15,6 +15,8 @@ public:
     UiTexture(std::string name, int width, int height, std::vector<uint8_t> rgba);
 
     /// Loads a PNG, JPEG, TGA or BMP file under assets/ (cached by name: the same name gives the same texture).
+    /// A name starting with "rendertarget:" names a picture the renderer draws (a camera's target, such as the
+    /// minimap); it has no pixels here and the renderer supplies it when drawing.
     static std::shared_ptr<UiTexture> loadAsset(const std::string& name, std::string& err);
     const std::string& assetName() const { return name_; }
 
@@ -26,6 +28,8 @@ public:
     int height() const { return height_; }
     /// width × height × 4 bytes, straight (not premultiplied) alpha, first row = top of the image.
     const uint8_t* pixels() const { return pixels_.data(); }
+    /// Drawn by the renderer (a "rendertarget:" name): the pixels here are a transparent stand-in.
+    bool external() const { return name_.rfind("rendertarget:", 0) == 0; }
 
     /// For the owner of a texture that is drawn into (the glyph atlas): the pixels, then `touch` once changed.
     std::vector<uint8_t>& editPixels() { return pixels_; }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gameplay/player_position_switching.h"
 #include "mission_world.h"
 #include "platform/kits/enemy_ai.h"
 
@@ -160,4 +161,47 @@ TEST(FormChange, ToTheBikeAndBack)
     EXPECT_TRUE(f.buttons[2]->activeSelf());
     EXPECT_TRUE(f.robotControls->activeSelf());
     EXPECT_TRUE(f.gpm->NPCUpdateRequired || f.registry->restarts == 1);
+}
+
+TEST(RobotAndJet, TheJetAppearsFourSecondsLaterWhereTheRobotStood)
+{
+    mftest::World w(0.02);
+    mf::Scene& s = w.scene();
+    auto* sw = s.createObject("Switcher")->addComponent<PlayerPositionSwitching>();
+    auto make = [&](const char* n, bool active) {
+        mf::GameObject* o = s.createObject(n);
+        o->setActive(active);
+        return o;
+    };
+    sw->robot = make("Robot", true);
+    sw->jet = make("Jet", false);
+    sw->robotcam = make("RobotCam", true);
+    sw->jetcam = make("JetCam", false);
+    sw->robotToJet = make("RobotToJet", false);
+    sw->jetToRobot = make("JetToRobot", false);
+    sw->robot->transform().setPosition({5, 2, 9});
+    sw->jet->transform().setEulerAngles({0, 90, 0});
+
+    double t = mf::Time::time();
+    sw->ConvertyToJet();
+    EXPECT_FALSE(sw->robot->activeSelf());
+    EXPECT_FALSE(sw->robotcam->activeSelf());
+    EXPECT_TRUE(sw->robotToJet->activeSelf());
+    EXPECT_FLOAT_EQ(sw->jet->transform().position().x, 5);
+    w.runUntil(t + 3.95);
+    EXPECT_FALSE(sw->jet->activeSelf());
+    w.runUntil(t + 4.05);
+    EXPECT_TRUE(sw->jet->activeSelf());
+    EXPECT_TRUE(sw->jetcam->activeSelf());
+    EXPECT_NEAR(sw->jet->transform().eulerAngles().y, 90, 1e-3) << "keeps its own rotation";
+    EXPECT_TRUE(sw->robotToJet->activeSelf()) << "the rigs are the scene's to hide";
+
+    sw->jet->transform().setPosition({-1, 30, 4});
+    t = mf::Time::time();
+    sw->ConvertyToRobot();
+    EXPECT_FLOAT_EQ(sw->robot->transform().position().y, 30);
+    w.runUntil(t + 4.05);
+    EXPECT_TRUE(sw->robot->activeSelf());
+    EXPECT_TRUE(sw->robotcam->activeSelf());
+    EXPECT_FALSE(sw->jet->activeSelf());
 }

@@ -262,6 +262,26 @@ TEST(LevelEndDialog, OnlyAVideoStartedHereOpensTheNextLevel)
     m.world.engine().setSceneSource(nullptr);
 }
 
+TEST(LevelEndDialog, TheAdServicesOwnCompletionCountsOnce)
+{
+    MissionWorld m;
+    Reloads scenes;
+    m.world.engine().setSceneSource(&scenes);
+    DialogEvents ev;
+    mf::Prefs::setInt("LevelsUnlocked", 3);
+    playing(m, 3);
+    m.hud->ShowLevelFailDialogue();
+    m.runFor(1.1);
+    m.ads.ready[4] = true;
+    m.failButtons->WatchVideoClicked();
+    m.ads.finishRewarded();                     // the service tells of the end of the video...
+    AdsUtility::RewardedVideoCompleted.raise(); // ...and the facade passes it on
+    EXPECT_EQ(ev.next, 1);
+    EXPECT_EQ(GameConstants::currentLevel, 4);
+    m.world.frames(1);
+    m.world.engine().setSceneSource(nullptr);
+}
+
 TEST(LevelEndDialog, VideoCompletedOpensOnlyTheNewestLevel)
 {
     for (auto [unlocked, after] : {std::pair{3, 4}, std::pair{5, 5}}) {

@@ -106,6 +106,10 @@ TEST(HudStamina, FillsToExactlyOneAndRunningOutEndsTheFlight)
     Token token;
     GpUiManager::StopRobotFlying.addListener(&token, [&] { ++stops; });
     m.gpm->OnFlyPressed();
+    // The hero takes off in its next physics steps and announces it 0.1 s after the request; these heroes have no
+    // animator to run those steps, so the test stands in for the take-off.
+    m.hero(1)->baseState = BaseState::Fly;
+    m.world.runFor(0.15);
     ASSERT_TRUE(m.hud->isFlying);
     ASSERT_TRUE(m.hero(1)->PlayerState());
     m.staminaBar->setFillAmount(0.001f);
@@ -113,6 +117,9 @@ TEST(HudStamina, FillsToExactlyOneAndRunningOutEndsTheFlight)
     EXPECT_EQ(m.staminaBar->fillAmount(), 0);
     EXPECT_FALSE(m.hud->isFlying);
     EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(m.hero(1)->isNotFlying) << "the manager asked the hero to land";
+    m.hero(1)->baseState = BaseState::Base; // the landing the hero's fly step would make
+    m.world.runFor(0.15);
     EXPECT_FALSE(m.hero(1)->PlayerState()) << "the manager ended the flight";
     m.world.frames(5);
     EXPECT_EQ(stops, 1);
@@ -178,7 +185,9 @@ TEST(HudRocket, TheCooldownOverlayFillsInStepsAndHides)
     EXPECT_NEAR(steps[0].first, 2, 0.05);
     for (size_t i = 0; i < steps.size(); ++i) {
         EXPECT_NEAR(steps[i].second, 0.1f * float(i + 1), 1e-5) << i;
-        if (i) EXPECT_NEAR(steps[i].first - steps[i - 1].first, 1, 0.03) << "a step a second";
+        if (i) {
+            EXPECT_NEAR(steps[i].first - steps[i - 1].first, 1, 0.03) << "a step a second";
+        }
     }
     EXPECT_EQ(steps.back().second, 1.0f) << "clamped to exactly full";
     EXPECT_NEAR(steps.back().first, 11, 0.3);

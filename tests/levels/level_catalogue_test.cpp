@@ -186,6 +186,8 @@ TEST(LevelCatalogue, AnIndexWithoutARecordGoesBackToTheMainMenu)
         GameConstants::PlayLevel = true;
         GameConstants::Env_live = true;
         m.startCatalogue(level);
+        m.hudObject->setActive(true); // the HUD and the manager come up with it and cope
+        m.managerObject->setActive(true);
         EXPECT_FALSE(GameConstants::PlayLevel);
         EXPECT_TRUE(GameConstants::takeToMm);
         EXPECT_FALSE(GameConstants::Env_live);

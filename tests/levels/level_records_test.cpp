@@ -56,7 +56,9 @@ TEST(LevelRecords, EveryIndexHasARecordFitForItsKind)
         int c = int(m->character);
         EXPECT_TRUE(c >= 0 && c <= 2);
         bool campaign = int(i) <= GameConstants::TotalLevels;
-        if (campaign && (m->isRescueLevel || m->isDualLevel)) EXPECT_TRUE(m->pickingPosition) << "a pick-up point";
+        if (campaign && (m->isRescueLevel || m->isDualLevel)) {
+            EXPECT_TRUE(m->pickingPosition) << "a pick-up point";
+        }
 
         // A rescue is won on the final spot; the pick-up zone shows it.
         std::vector<PickUpHandler*> pickups;
@@ -71,9 +73,12 @@ TEST(LevelRecords, EveryIndexHasARecordFitForItsKind)
         }
         // A campaign shooting level is won by kills: it needs a target, from the record or from a battle.
         mf::GameObject* spawns = rec->findPath("Markers/SpawnPoints");
-        if (spawns) EXPECT_GE(spawns->childCount(), 2u) << "a robot battle needs two spawn points at least";
-        if (campaign && m->isShootingLevel && !m->isRescueLevel)
+        if (spawns) {
+            EXPECT_GE(spawns->childCount(), 2u) << "a robot battle needs two spawn points at least";
+        }
+        if (campaign && m->isShootingLevel && !m->isRescueLevel) {
             EXPECT_TRUE(m->criminalCount > 0 || spawns) << "no way to win by kills";
+        }
     }
     // The training level ends on its final spot, which is there from the start.
     std::vector<FinalSpotHandler*> finals;
@@ -87,13 +92,13 @@ TEST(LevelRecords, TheManagerAndTheHudReferToEveryPartTheyUse)
     ShippedScene s;
     ASSERT_NE(s.tmpl, nullptr) << all(s.errors);
     // Every object or component reference of the two behaviours is set, except the few the HUD never uses.
-    const std::set<std::string> open = {
-        // Scene data that comes with the art: materials, textures and the transformation sound.
-        "Robot_Mat", "Bike_Mat", "LionMane", "LionBody", "robotConversionSound",
-        // Set by the manager itself while it runs.
-        "playerCamera", "playerController", "playerControllerExtension", "myPlayer", "dustParticles",
-        "miniGunFireHandler", "miniGunFireHandler2", "rocketLauncherHandler", "pickingUpPosition", "Gun", "Gun1",
-        "robotDeathScene", "Player", "levelModel"};
+    const std::set<std::string> open = {// The shared materials come with the characters.
+                                        "Robot_Mat", "Bike_Mat", "LionMane", "LionBody",
+                                        // Set by the manager itself while it runs.
+                                        "playerCamera", "playerController", "playerControllerExtension", "myPlayer",
+                                        "dustParticles", "miniGunFireHandler", "miniGunFireHandler2",
+                                        "rocketLauncherHandler", "pickingUpPosition", "Gun", "Gun1", "robotDeathScene",
+                                        "Player", "levelModel"};
     for (const char* type : {"GamePlayManager", "GpUiManager"}) {
         SCOPED_TRACE(type);
         const mf::TypeInfo* t = mf::TypeRegistry::find(type);

@@ -1,0 +1,161 @@
+// Runs the mission scenario scripts (tests/scenarios/mission_*.json) through the headless runner against the real
+// game scene. The scripts ask for a mission the way robot selection does (the request flags), so they need the
+// front end's scene flow; until that is part of every build, a stand-in here plays its part: the splash loads
+// "GamePlay" 0.1 s in, and a load of "GamePlay" either starts the requested mission (catalogue, HUD and manager
+// activated in that order, robot controls shown 5 s later) or comes up on the menus with nothing of a mission active.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/headless/runner.h"
+#include "platform/anim/animation_system.h"
+#include "platform/audio/audio_system.h"
+#include "platform/core/behaviour.h"
+#include "platform/core/engine.h"
+#include "platform/core/game_object.h"
+#include "platform/input/input.h"
+#include "platform/kits/path_mover.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/effects.h"
+#include "platform/scene/scene_library.h"
+#include "platform/services/services.h"
+#include "platform/ui/ui_system.h"
+#include "state/game_constants.h"
+#include "support/harness.h"
+
+namespace {
+
+/// The splash: loads the game scene in the background 0.1 s after it starts.
+class StandInSplash : public mf::Behaviour {
+protected:
+    void start() override
+    {
+        invoke("LoadGame", 0.1, [] {
+            if (mf::Engine* e = mf::Engine::current()) e->loadSceneAsync("GamePlay");
+        });
+    }
+};
+
+/// Shows the control set of the level's form 5 s after a mission comes up.
+class StandInCutsceneControls : public mf::Behaviour {
+protected:
+    void start() override
+    {
+        invoke("CutsceneControls", 5.0, [this] {
+            if (mf::GameObject* c = gameObject().scene().findPath("/HUD/RobotCanvas/RobotControls")) c->setActive(true);
+        });
+    }
+};
+
+/// The scene files, with the splash replaced by the stand-in.
+class Scenes : public mf::SceneSource {
+public:
+    bool build(mf::Scene& scene, const std::string& name, std::vector<mf::GameObject*>& roots,
+               std::string& error) override
+    {
+        if (name == "Splash") {
+            mf::GameObject* o = scene.createObject("Splash");
+            o->addComponent<StandInSplash>();
+            roots = {o};
+            return true;
+        }
+        return files_.build(scene, name, roots, error);
+    }
+    void prepare(const std::string& name) override
+    {
+        if (name != "Splash") files_.prepare(name);
+    }
+    bool ready(const std::string& name) override { return name == "Splash" || files_.ready(name); }
+
+private:
+    mf::SceneLibrary files_;
+};
+
+/// The scene-flow decision when "GamePlay" comes up.
+class StandInFrontEnd : public mf::EngineSystem {
+public:
+    void sceneLoaded(mf::Scene& scene) override
+    {
+        if (scene.name() != "GamePlay") return;
+        if (GameConstants::TakeToSs) {
+            GameConstants::PlayLevel = GameConstants::TakeToSs = GameConstants::takeToMm = false;
+            return; // the level selection
+        }
+        if (!GameConstants::PlayLevel || GameConstants::takeToMm) {
+            GameConstants::takeToMm = false;
+            return; // the main menu
+        }
+        GameConstants::PlayLevel = false;
+        for (const char* path : {"/LevelHandler", "/HUD", "/GamePlayManager"})
+            if (mf::GameObject* o = scene.findPath(path)) o->setActive(true);
+        scene.createObject("StandInFrontEnd")->addComponent<StandInCutsceneControls>();
+    }
+};
+
+struct ScriptRun {
+    mf::RunReport report;
+    int exitCode = -1;
+};
+
+ScriptRun runScript(const std::string& file)
+{
+    Scenes scenes;
+    mf::RunnerExtensions ext;
+    ext.setupEngine = [&](mf::Engine& e) {
+        // The game's systems in the game's order (app/game_setup.cpp), headless.
+        e.addSystem<mf::InputSystem>();
+        e.addSystem<mf::ServicesSystem>();
+        e.addSystem<mf::UiSystem>();
+        e.addSystem<mf::AudioSystem>(mf::AudioBackend::Headless);
+        e.addSystem<mf::AnimationSystem>();
+        e.addSystem<mf::PathMoverSystem>();
+        e.addSystem<mf::PhysicsWorld>();
+        e.addSystem<mf::EffectsSystem>();
+        e.addSystem<StandInFrontEnd>();
+        e.setSceneSource(&scenes);
+    };
+    mf::HeadlessOptions options;
+    options.headless = true;
+    options.quiet = true;
+    options.scriptFile = file;
+    options.seconds = 120;
+    ScriptRun r;
+    {
+        mf::HeadlessRunner runner(options, ext);
+        r.exitCode = runner.run();
+        r.report = runner.report();
+    }
+    mf::Scheduler::instance().clear();
+    mf::Time::reset();
+    GameConstants::reset();
+    return r;
+}
+
+std::string failures(const mf::RunReport& r)
+{
+    std::string s = r.error;
+    for (auto& f : r.failed) s += "\n  step " + std::to_string(f.step) + " " + f.kind + ": " + f.message;
+    for (auto& e : r.errors) s += "\n  error: " + e;
+    return s;
+}
+
+} // namespace
+
+TEST(MissionScenarios, EveryScriptPasses)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> scripts;
+    for (auto& e : fs::directory_iterator(fs::path(MF_SOURCE_DIR) / "tests" / "scenarios")) {
+        std::string name = e.path().filename().string();
+        if (name.rfind("mission_", 0) == 0 && e.path().extension() == ".json") scripts.push_back(e.path().string());
+    }
+    std::sort(scripts.begin(), scripts.end());
+    ASSERT_GE(scripts.size(), 3u);
+    for (const std::string& s : scripts) {
+        SCOPED_TRACE(s);
+        ScriptRun r = runScript(s);
+        EXPECT_EQ(r.exitCode, 0) << failures(r.report);
+        EXPECT_EQ(r.report.stepsRun, r.report.stepCount) << "ended by " << r.report.endedBy;
+    }
+}
