@@ -164,7 +164,9 @@ TEST(ShootingLevel, EnemyFireThatEmptiesTheHealthFailsIt)
             // Ten metres from where the level puts the hero (1, 0, 10), on the other side of the street.
             enemies = {makeEnemy(s, {1, 0, 22}, content), makeEnemy(s, {-3, 0, 21}, content)};
             for (Enemy& e : enemies) {
-                e.attack->damage = 3; // slow enough that the objective is dismissed first
+                // The hero's health doubles whenever its character is shown; enough to bring it down, slow enough
+                // that the objective is dismissed first.
+                e.attack->damage = 15;
                 e.attack->fireInterval = 0.3f;
                 e.attack->spread = 0;
             }
