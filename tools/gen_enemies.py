@@ -2,9 +2,12 @@
 """Makes the playable enemies of assets/prefabs/enemies/ from the character models of assets/prefabs/characters/:
 each model (tag "Enemy", AimPoint first, one upright body, its "run" and "GotShot" clips, a RocketDamageArea
 trigger) gets the enemy package's damage, attack and AI with this game's tuning, a damage zone handler, a muzzle
-flash on its gun's muzzle and a shot tracer. Also writes the small spark effect of enemy shots.
+flash on its gun's muzzle and a shot tracer. Also writes the small spark effect of enemy shots, and the robot's
+weapon templates of assets/prefabs/weapons/ from the effects of assets/prefabs/effects/: the homing missile (its
+speed in metres per second, moved by its own sweep, so kinematic, with the explosion) and the minigun shell (with
+its remover, at a mass the ejection force of 40 to 69 suits).
 
-    python3 tools/gen_enemies.py [--models DIR]   # DIR: where criminal.json etc. are (default: the asset folder's)
+    python3 tools/gen_enemies.py [--models DIR] [--effects DIR]   # default: the asset folder's
 
 Standard library only. Run it again after the models change; the output is committed.
 """
@@ -100,6 +103,37 @@ IMPACT = {"prefab": "ShotImpact", "objects": [{"name": "ShotImpact", "components
     "coneAngle": 50, "simulationSpace": 1, "material": "materials/fx_additive.json"}]}]}
 
 
+MISSILE_SPEED = 36  # metres per second: the 0.6 m a frame the effect was drawn for, at 60 frames a second
+
+
+def make_missile(rocket):
+    root = copy.deepcopy(rocket["objects"][0])
+    if root.get("tag") != "Rocket":
+        raise ValueError("the rocket is not tagged Rocket (the damage zones look for it)")
+    if not root.get("children") or root["children"][0]["name"] != "Trail":
+        raise ValueError("the rocket's first child is not its trail")
+    comps = [c for c in root.get("components", []) if c["type"] != "HomingMissile_Launcher"]
+    for c in comps:
+        if c["type"] == "RigidBody":
+            c["isKinematic"] = True
+            c["useGravity"] = False
+    comps.append({"type": "HomingMissile_Launcher", "velocity": MISSILE_SPEED,
+                  "explosion": "prefabs/effects/explosion.json"})
+    root["components"] = comps
+    root["name"] = "HomingMissile"
+    return {"prefab": "HomingMissile", "objects": [root]}
+
+
+def make_shell(shell):
+    root = copy.deepcopy(shell["objects"][0])
+    for c in root.get("components", []):
+        if c["type"] == "RigidBody":
+            c["mass"] = 1  # pushed with 40 to 69 N for one step: thrown at about one metre a second
+    root["components"] = root.get("components", []) + [{"type": "ShellRemover_Handler"}]
+    root["name"] = "MinigunShell"
+    return {"prefab": "MinigunShell", "objects": [root]}
+
+
 def write(path, data):
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
@@ -109,6 +143,7 @@ def write(path, data):
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--models", default=os.path.join(ROOT, "assets", "prefabs", "characters"))
+    ap.add_argument("--effects", default=os.path.join(ROOT, "assets", "prefabs", "effects"))
     args = ap.parse_args()
     os.makedirs(OUT, exist_ok=True)
     for key, tuning in ENEMIES.items():
@@ -121,6 +156,17 @@ def main():
             print("gen_enemies: " + src + ": " + str(e), file=sys.stderr)
             return 1
     write(os.path.join(OUT, "shot_impact.json"), IMPACT)
+    weapons = os.path.join(ROOT, "assets", "prefabs", "weapons")
+    os.makedirs(weapons, exist_ok=True)
+    for out, src, make in (("homing_missile.json", "rocket.json", make_missile),
+                           ("minigun_shell.json", "empty_shell.json", make_shell)):
+        path = os.path.join(args.effects, src)
+        try:
+            with open(path) as f:
+                write(os.path.join(weapons, out), make(json.load(f)))
+        except (OSError, ValueError) as e:
+            print("gen_enemies: " + path + ": " + str(e), file=sys.stderr)
+            return 1
     return 0
 
 
