@@ -12,7 +12,8 @@
 //
 // Each world runs twice, once with the enemies' behaviours on and once with them off (bodies, colliders and the
 // physics step unchanged); the counter enemies_us is the difference per fixed step, total_us the whole step with
-// them on. One frame is one fixed step (0.02 s).
+// them on, and code_us the time inside the enemies' own fixed steps alone (the rest of enemies_us is the physics of
+// their moving bodies). One frame is one fixed step (0.02 s).
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,20 @@ GameObject* district(Scene& s)
     return root;
 }
 
+/// Time spent in the enemies' own fixed steps (perception, paths, steering, shots and strikes with their rays).
+double gAiMicros = 0;
+
+/// The AI with its fixed step timed.
+class TimedEnemyAI : public EnemyAI {
+protected:
+    void fixedUpdate() override
+    {
+        auto t0 = std::chrono::steady_clock::now();
+        EnemyAI::fixedUpdate();
+        gAiMicros += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+    }
+};
+
 GameObject* enemy(Scene& s, Vec3 at, uint32_t seed)
 {
     GameObject* e = s.createObject("Enemy");
@@ -95,7 +110,7 @@ GameObject* enemy(Scene& s, Vec3 at, uint32_t seed)
     auto* attack = e->addComponent<EnemyAttack>();
     attack->fireInterval = 1.0f;
     attack->spread = 3;
-    auto* ai = e->addComponent<EnemyAI>();
+    auto* ai = e->addComponent<TimedEnemyAI>();
     ai->patrolRadius = 10;
     ai->patrolWait = 2;
     return e;
@@ -245,6 +260,7 @@ void run(benchmark::State& state, int count, bool spread, bool fire)
 
     double total = 0;
     long frames = 0;
+    gAiMicros = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         w.frame();
@@ -256,6 +272,8 @@ void run(benchmark::State& state, int count, bool spread, bool fire)
     state.counters["baseline_us"] = baseline;
     state.counters["enemies_us"] = mean - baseline;
     state.counters["enemies_us_each"] = (mean - baseline) / count;
+    state.counters["code_us"] = gAiMicros / double(frames);
+    state.counters["code_us_each"] = gAiMicros / double(frames) / count;
     int engaged = 0, shots = 0;
     for (GameObject* e : w.enemies) {
         engaged += e->getComponent<EnemyAI>()->state() != EnemyAI::State::Patrol;
