@@ -25,6 +25,7 @@
 #include "platform/services/store.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/ui_system.h"
+#include "state/game_constants.h"
 
 namespace mf {
 
@@ -39,11 +40,12 @@ struct DesktopOptions {
     int width = 1280, height = 720;
     uint64_t seed = 0;
     std::string scene = "Splash";
+    int level = -1; ///< --level N: straight into mission N (development and screenshots)
 };
 
 const char* kUsage = "usage: metroform [--data-dir DIR] [--asset-dir DIR] [--window WxH] [--fullscreen]\n"
                      "                 [--screenshot FILE --at SECONDS]... [--quit-after SECONDS] [--seed N]\n"
-                     "                 [--scene NAME]\n"
+                     "                 [--scene NAME] [--level N]\n"
                      "       metroform --headless ... (see docs/scripts.md)";
 
 bool parse(int argc, char** argv, DesktopOptions& o, std::string& err)
@@ -86,6 +88,10 @@ bool parse(int argc, char** argv, DesktopOptions& o, std::string& err)
             pendingShot.clear();
         } else if (a == "--quit-after") {
             if (!number(o.quitAfter)) return false;
+        } else if (a == "--level") {
+            double n;
+            if (!number(n)) return false;
+            o.level = int(n);
         } else if (a == "--seed") {
             double s;
             if (!number(s)) return false;
@@ -167,6 +173,13 @@ int runDesktop(int argc, char** argv)
             h = float(Screen::height()) / ppu;
         });
 
+        if (opt.level >= 0) {
+            // As the robot selection's select button leaves it: a mission with the chosen level.
+            GameConstants::currentLevel = opt.level;
+            GameConstants::PlayLevel = true;
+            GameConstants::Env_live = true;
+            opt.scene = "GamePlay";
+        }
         if (!engine.loadSceneNow(opt.scene, &err)) {
             std::fprintf(stderr, "metroform: the scene \"%s\" cannot be loaded: %s\n", opt.scene.c_str(), err.c_str());
             engine.shutdown();

@@ -28,10 +28,23 @@ public:
     mf::Ref<mf::GameObject> robotControls;
     mf::Ref<mf::GameObject> BikeControls;
     mf::Ref<mf::GameObject> Bikecamera;
+    /// The HUD controller (scene data names the object that carries it).
     mf::Ref<GpUiManager> gpUiManager2;
+    /// The current level's record, looked up when the object is created.
     mf::Ref<LevelModel> levelModel;
 
     void SetMm();
     void SetLevelSelection();
     void SetGame();
+    /// Five seconds into a mission: the control set of the level's starting form.
+    mf::Routine CutsceneControls();
+
+protected:
+    void awake() override;
+    void start() override;
+    void onEnable() override;
+
+private:
+    enum class Choice { MainMenu, LevelSelection, Game };
+    Choice choice_ = Choice::MainMenu;
 };

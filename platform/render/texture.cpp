@@ -82,10 +82,9 @@ std::shared_ptr<Texture> Texture::loadAsset(const std::string& name, std::string
             t->filter_ = TextureFilter::Nearest;
             return t;
         }
+        // Only the size now; the pixels are decoded when the texture is first uploaded or read.
         int w = 0, h = 0, comp = 0;
-        stbi_uc* data =
-            stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &comp, 4);
-        if (!data) {
+        if (!stbi_info_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), int(bytes.size()), &w, &h, &comp)) {
             logWarning("texture \"", n, "\": cannot decode (", stbi_failure_reason(),
                        "); drawing the magenta placeholder");
             fillPlaceholder(*t, t->pixels_, t->width_, t->height_);
@@ -95,8 +94,7 @@ std::shared_ptr<Texture> Texture::loadAsset(const std::string& name, std::string
         }
         t->width_ = w;
         t->height_ = h;
-        t->pixels_.assign(data, data + size_t(w) * size_t(h) * 4);
-        stbi_image_free(data);
+        t->encoded_ = std::move(bytes);
         return t;
     });
 }
@@ -140,9 +138,31 @@ const std::shared_ptr<Texture>& Texture::white()
     return w;
 }
 
+void Texture::decode() const
+{
+    if (encoded_.empty()) return;
+    int w = 0, h = 0, comp = 0;
+    stbi_uc* data = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(encoded_.data()), int(encoded_.size()), &w,
+                                          &h, &comp, 4);
+    encoded_.clear();
+    encoded_.shrink_to_fit();
+    if (!data || w != width_ || h != height_) {
+        if (data) stbi_image_free(data);
+        logWarning("texture \"", name_, "\": cannot decode; drawing the magenta placeholder");
+        auto& self = const_cast<Texture&>(*this);
+        fillPlaceholder(self, pixels_, self.width_, self.height_);
+        self.placeholder_ = true;
+        self.filter_ = TextureFilter::Nearest;
+        return;
+    }
+    pixels_.assign(data, data + size_t(w) * size_t(h) * 4);
+    stbi_image_free(data);
+}
+
 void Texture::update(int x, int y, int w, int h, const uint8_t* pixels)
 {
     if (renderTarget_ || !pixels) return;
+    decode();
     // Clip to the picture rather than trusting the caller's rectangle.
     int x0 = std::max(0, x), y0 = std::max(0, y);
     int x1 = std::min(width_, x + w), y1 = std::min(height_, y + h);
@@ -180,6 +200,7 @@ void Texture::upload()
     glBindTexture(GL_TEXTURE_2D, tex_.id);
     bool mips = filter_ == TextureFilter::Trilinear && !renderTarget_;
     if (dirty_) {
+        decode();
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (renderTarget_) {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
@@ -245,6 +266,7 @@ PixelImage Texture::readPixels()
     PixelImage img;
     if (!renderTarget_) {
         if (format_ != PixelFormat::RGBA8) return img;
+        decode();
         img.width = width_;
         img.height = height_;
         img.rgba = pixels_;

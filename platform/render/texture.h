@@ -67,7 +67,12 @@ public:
     bool isPlaceholder() const { return placeholder_; }
     bool isRenderTarget() const { return renderTarget_; }
     /// The CPU copy of the pixels (empty for render targets).
-    const std::vector<uint8_t>& pixels() const { return pixels_; }
+    /// The pixels (a file's picture is decoded on first use: headless runs never pay for it).
+    const std::vector<uint8_t>& pixels() const
+    {
+        decode();
+        return pixels_;
+    }
 
     /// Replaces a rectangle of the pixels (same format, rows top first); the GPU copy follows at the next use.
     void update(int x, int y, int width, int height, const uint8_t* pixels);
@@ -88,6 +93,7 @@ private:
     Texture() = default;
     void upload();
     void release();
+    void decode() const;
 
     std::string name_;
     int width_ = 0, height_ = 0;
@@ -99,7 +105,8 @@ private:
     bool renderTarget_ = false;
     bool dirty_ = true;
     bool samplerDirty_ = true;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::string encoded_; ///< the file's bytes until they are decoded
     gpu::Name tex_, fbo_, depth_;
 };
 
