@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the playable enemies of assets/prefabs/enemies/ from the character models of assets/prefabs/characters/:
-each model (tag "Enemy", AimPoint first, one upright body, its "run" and "GotShot" clips, a RocketDamageArea
-trigger) gets the enemy package's damage, attack and AI with this game's tuning, a damage zone handler, a muzzle
+each model (tag "Enemy", AimPoint first, one upright body, a RocketDamageArea trigger) gets its animation graph
+(anim/npc/), the enemy package's damage, attack and AI with this game's tuning, a damage zone handler, a muzzle
 flash on its gun's muzzle and a shot tracer. Also writes the small spark effect of enemy shots, and the robot's
 weapon templates of assets/prefabs/weapons/ from the effects of assets/prefabs/effects/: the homing missile (its
 speed in metres per second, moved by its own sweep, so kinematic, with the explosion) and the minigun shell (with
@@ -24,18 +24,21 @@ OUT = os.path.join(ROOT, "assets", "prefabs", "enemies")
 ENEMIES = {
     "criminal": {
         "model": "criminal.json",
+        "graph": "anim/npc/criminal.json",
         "damage": {"hitPoints": 100, "removeDelay": 4},
         "attack": {"damage": 2, "fireInterval": 1.1, "spread": 3, "shotRange": 60, "meleeDamage": 5},
         "ai": {"walkSpeed": 1.5, "runSpeed": 4.0, "patrolRadius": 8, "patrolWait": 3},
     },
     "criminal_rifle": {
         "model": "criminal_rifle.json",
+        "graph": "anim/npc/criminal_rifle.json",
         "damage": {"hitPoints": 120, "removeDelay": 4},
         "attack": {"damage": 2.5, "fireInterval": 0.6, "spread": 3.5, "shotRange": 70, "meleeDamage": 5},
         "ai": {"walkSpeed": 1.5, "runSpeed": 3.8, "patrolRadius": 8, "patrolWait": 3},
     },
     "enemy_robot": {
         "model": "enemy_robot.json",
+        "graph": "anim/npc/enemy_robot.json",
         "damage": {"hitPoints": 600, "removeDelay": 5},
         "attack": {"damage": 4, "fireInterval": 1.3, "spread": 2.5, "shotRange": 80, "meleeDamage": 10,
                    "meleeReach": 2.6},
@@ -87,6 +90,12 @@ def make_enemy(model, tuning):
     zone = find(root, "RocketDamageArea", "")
     if zone:
         zone[0].setdefault("components", []).append({"type": "RocketDamage_AreaHandler", "isEnemy": True})
+
+    # The enemies' graph (Speed, Aim, Shoot, Melee, Hit, Dead); the AI moves the body itself.
+    for c in root.get("components", []):
+        if c["type"] == "Animator":
+            c["graph"] = tuning["graph"]
+            c["applyRootMotion"] = False
 
     damage = {"type": "CharacterDamage"}
     damage.update(tuning["damage"])

@@ -21,6 +21,12 @@ void CharacterDamage::ApplyDamage(float damage, mf::Vec3 attackDir, mf::Vec3 att
     if (hitPoints > 0) {
         if (isPlayer)
             if (EnemyAI* ai = gameObject().getComponent<EnemyAI>(); ai && ai->isActiveAndEnabled()) ai->alert();
+        // A flinch, at most every half second (a minigun reports fifty hits a second).
+        if (mf::Animator* anim = gameObject().getComponent<mf::Animator>();
+            anim && anim->isActiveAndEnabled() && anim->hasParameter("Hit") && mf::Time::time() >= nextFlinch_) {
+            anim->setTrigger("Hit");
+            nextFlinch_ = mf::Time::time() + 0.5;
+        }
         return;
     }
     dead_ = true;

@@ -47,4 +47,5 @@ private:
     mf::Routine fallOver();
 
     bool dead_ = false;
+    double nextFlinch_ = 0;
 };

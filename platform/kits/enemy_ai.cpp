@@ -45,9 +45,9 @@ void EnemyAI::awake()
     attack_ = gameObject().getComponent<EnemyAttack>();
     if (mf::Animator* a = animator_.get()) {
         animSpeed_ = a->hasParameter("Speed");
+        animAim_ = a->hasParameter("Aim");
         animShoot_ = a->hasParameter("Shoot");
-        animPunch_ = a->hasParameter("Punch");
-        animAlert_ = a->hasParameter("Alert");
+        animMelee_ = a->hasParameter("Melee");
     }
     clips_ = gameObject().getComponent<mf::ClipPlayer>();
     runClip_ = clips_ && clips_->findClip("run");
@@ -79,7 +79,7 @@ void EnemyAI::onEnable()
 void EnemyAI::onDisable()
 {
     stopMoving();
-    if (mf::Animator* a = animator_.get(); a && animShoot_) a->setBool("Shoot", false);
+    if (mf::Animator* a = animator_.get(); a && animAim_) a->setBool("Aim", false);
 }
 
 mf::GameObject* EnemyAI::pursued()
@@ -114,7 +114,7 @@ void EnemyAI::kill()
     dead_ = true;
     state_ = State::Dead;
     corners_.clear();
-    if (mf::Animator* a = animator_.get(); a && animShoot_) a->setBool("Shoot", false);
+    if (mf::Animator* a = animator_.get(); a && animAim_) a->setBool("Aim", false);
     if (EnemyRegistry* r = EnemyRegistry::of(gameObject().scene())) r->remove(this);
 }
 
@@ -148,7 +148,7 @@ void EnemyAI::think(float dt)
             stopMoving();
             face(there, dt);
             if (attack && attack->readyToStrike() && facing(there, kAimCone * 2)) {
-                if (mf::Animator* a = animator_.get(); a && animPunch_) a->setTrigger("Punch");
+                if (mf::Animator* a = animator_.get(); a && animMelee_) a->setTrigger("Melee");
                 attack->Melee(aim);
             }
         } else if (d <= shootRange) {
@@ -159,7 +159,10 @@ void EnemyAI::think(float dt)
             else
                 stopMoving();
             face(there, dt);
-            if (attack && attack->readyToFire() && facing(there, kAimCone)) attack->Shoot(aim);
+            if (attack && attack->readyToFire() && facing(there, kAimCone)) {
+                if (mf::Animator* a = animator_.get(); a && animShoot_) a->setTrigger("Shoot");
+                attack->Shoot(aim);
+            }
         } else if (d <= attackRange || alerted) {
             state_ = State::Chase;
             if (!moveTo(there, runSpeed, dt, now, true)) face(there, dt);
@@ -170,10 +173,9 @@ void EnemyAI::think(float dt)
         }
     }
     if (state_ != before) {
-        if (mf::Animator* a = animator_.get()) {
-            if (animShoot_) a->setBool("Shoot", state_ == State::Shoot);
-            if (animAlert_) a->setBool("Alert", state_ != State::Patrol);
-        }
+        // The weapon is up while it faces the player or fires.
+        if (mf::Animator* a = animator_.get(); a && animAim_)
+            a->setBool("Aim", state_ == State::Shoot || state_ == State::Notice);
         if (before == State::Patrol) patrolling_ = false;
     }
 }

@@ -106,7 +106,7 @@ private:
     mf::Ref<mf::ClipPlayer> clips_;
     bool runClip_ = false;
     mf::Ref<EnemyAttack> attack_;
-    bool animSpeed_ = false, animShoot_ = false, animPunch_ = false, animAlert_ = false;
+    bool animSpeed_ = false, animAim_ = false, animShoot_ = false, animMelee_ = false;
 
     // Following a path.
     std::vector<mf::Vec3> corners_;

@@ -70,13 +70,13 @@ bool holdsEnemies(const mf::GameObject& o)
     return false;
 }
 
-/// The scene flow's SetGame for a requested mission, and level 8's criminals when its record has none yet.
+/// Level 8's criminals when its record has none yet, and the scene flow's SetGame for a requested mission when no
+/// scene flow took the request.
 class EnemyStandInFrontEnd : public mf::EngineSystem {
 public:
     void sceneLoaded(mf::Scene& scene) override
     {
-        if (scene.name() != "GamePlay" || !GameConstants::PlayLevel) return;
-        GameConstants::PlayLevel = false;
+        if (scene.name() != "GamePlay") return;
         if (mf::GameObject* content = scene.findPath("/LevelHandler/Level8/Content");
             content && !holdsEnemies(*content)) {
             placeRaiders(scene, content);
@@ -84,6 +84,9 @@ public:
             if (mf::GameObject* start = scene.findPath("/LevelHandler/Level8/Markers/StartPoint"))
                 start->transform().setPositionAndRotation({88.2f, 0.03f, -20}, mf::Quat::identity());
         }
+        // The real scene flow, when it is in the build, has taken the request already.
+        if (!GameConstants::PlayLevel) return;
+        GameConstants::PlayLevel = false;
         for (const char* path : {"/Environment", "/LevelHandler", "/NPCManager", "/HUD", "/GamePlayManager"})
             if (mf::GameObject* o = scene.findPath(path)) o->setActive(true);
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "enemy_world.h"
+#include "platform/anim/animator.h"
 #include "platform/anim/clip_player.h"
 #include "platform/scene/prefab.h"
 
@@ -55,6 +56,9 @@ TEST(EnemyPrefabs, AreBuiltForThePackageAndDieThroughTheCountedPath)
         ASSERT_NE(zone, nullptr) << name;
         EXPECT_TRUE(hasComponent(*zone, "RocketDamage_AreaHandler")) << name;
         EXPECT_EQ(w.registry->count(), 1);
+        auto* animator = e->getComponent<Animator>();
+        EXPECT_TRUE(animator && animator->hasParameter("Speed") && animator->hasParameter("Dead"))
+            << name << ": the enemies' graph";
 
         Token token;
         int kills = 0;
@@ -62,7 +66,10 @@ TEST(EnemyPrefabs, AreBuiltForThePackageAndDieThroughTheCountedPath)
         damage->ApplyDamage(100000, {}, {}, nullptr, true, false, nullptr, 0);
         EXPECT_EQ(kills, 1) << name;
         EXPECT_EQ(e->tag(), "Untagged");
-        if (auto* clips = e->getComponent<ClipPlayer>(); clips && clips->findClip("GotShot")) {
+        // Its death: the graph's "Dead", else the "GotShot" clip.
+        if (animator && animator->hasParameter("Dead")) {
+            EXPECT_TRUE(animator->getBool("Dead")) << name;
+        } else if (auto* clips = e->getComponent<ClipPlayer>(); clips && clips->findClip("GotShot")) {
             EXPECT_TRUE(clips->isPlaying("GotShot")) << name << ": its death clip";
         }
     }
