@@ -112,6 +112,31 @@ double secondsNow()
 
 } // namespace
 
+void updateScreen(const Window& window)
+{
+    float ddpi = 0;
+    SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr);
+    Screen::setSize(window.drawableWidth(), window.drawableHeight());
+    Screen::setDpi(ddpi * window.pixelScale());
+}
+
+Renderer& addWindowSystems(Engine& engine, Window& window)
+{
+    updateScreen(window);
+    auto& overlays = engine.addSystem<AdsOverlayView>();
+    // The overlays are laid out in density-independent units of the current screen.
+    overlays.setPixelsPerUnit(Screen::dpi() / 160.0f);
+    overlays.setScreenSize([](float& w, float& h) {
+        float ppu = Screen::dpi() / 160.0f;
+        w = float(Screen::width()) / ppu;
+        h = float(Screen::height()) / ppu;
+    });
+    auto& renderer = engine.addSystem<Renderer>(window);
+    // The UI layer hands its quads over before the renderer draws, so it goes in front of it.
+    engine.addSystemBefore<UiLayer>(&renderer, *engine.system<UiSystem>(), renderer);
+    return renderer;
+}
+
 int runDesktop(int argc, char** argv)
 {
     DesktopOptions opt;
@@ -154,24 +179,7 @@ int runDesktop(int argc, char** argv)
         Engine engine; // after the window: destroyed first, while the GL context still exists
         engine.setStore(&store);
         addGameSystems(engine, library, {.headless = false});
-        auto& overlays = engine.addSystem<AdsOverlayView>();
-        auto& ui = *engine.system<UiSystem>();
-        auto& renderer = engine.addSystem<Renderer>(*window);
-        // The UI layer must hand its quads over before the renderer draws, so it goes in front of it.
-        engine.addSystemBefore<UiLayer>(&renderer, ui, renderer);
-        auto updateScreen = [&] {
-            float ddpi = 0;
-            SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr);
-            Screen::setSize(window->drawableWidth(), window->drawableHeight());
-            Screen::setDpi(ddpi * window->pixelScale());
-        };
-        updateScreen();
-        float ppu = Screen::dpi() / 160.0f;
-        overlays.setPixelsPerUnit(ppu);
-        overlays.setScreenSize([&](float& w, float& h) {
-            w = float(Screen::width()) / ppu;
-            h = float(Screen::height()) / ppu;
-        });
+        Renderer& renderer = addWindowSystems(engine, *window);
 
         if (opt.level >= 0) {
             // As the robot selection's select button leaves it: a mission with the chosen level.
@@ -190,7 +198,7 @@ int runDesktop(int argc, char** argv)
         double last = secondsNow();
         while (!engine.quitRequested()) {
             window->pumpEvents(&engine);
-            updateScreen();
+            updateScreen(*window);
             if (nextShot < opt.screenshots.size() && Time::time() >= opt.screenshots[nextShot].second) {
                 renderer.requestScreenshot(opt.screenshots[nextShot].first);
                 ++nextShot;

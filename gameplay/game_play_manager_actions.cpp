@@ -1,20 +1,56 @@
 // The player's actions: HUD buttons turned into hero operations, weapon hits turned into damage on enemies, the
-// camera's pitch limits while aiming and the landing dust.
+// camera's pitch limits while aiming and the landing dust. Also the game's answers to the enemy package's hooks.
 
 #include "gameplay/game_play_manager.h"
 
 #include "hero/hero_camera.h"
+#include "hero/hero_controller_extension.h"
 #include "hero/hero_ctrl.h"
 #include "hero/homing_missile_launcher.h"
 #include "hero/launcher_mechanics_handler.h"
 #include "hero/mini_gun_fire_script_handler.h"
 #include "hud/gp_ui_manager.h"
+#include "hud/sound_manager.h"
 #include "platform/anim/clip_player.h"
 #include "platform/core/game_object.h"
 #include "platform/core/random.h"
 #include "platform/kits/character_damage.h"
+#include "platform/kits/enemy_hooks.h"
 
 namespace {
+// The enemy package asks the game three things; the answers are set once, before anything runs:
+// - a shot hit the player when it hit the hero: tagged "Player" and carrying the hero's extension;
+// - every enemy's AI starts again when the gameplay manager asks for it after a form change (the request is
+//   one-shot: taking it clears it);
+// - enemy fire, death and blasts sound through the sound manager.
+[[maybe_unused]] const bool enemyHooksInstalled = [] {
+    mf::EnemyHooks::setPlayerCheck([](const mf::GameObject& o) {
+        return o.compareTag("Player") && o.getComponent<HeroControllerExtension>() != nullptr;
+    });
+    mf::EnemyHooks::setRestartRequest([] {
+        GamePlayManager* gpm = GamePlayManager::instance.get();
+        if (!gpm || !gpm->NPCUpdateRequired) return false;
+        gpm->NPCUpdateRequired = false;
+        return true;
+    });
+    mf::EnemyHooks::setSoundPlayer([](mf::EnemySound sound) {
+        SoundManager* sm = SoundManager::instance.get();
+        if (!sm) return;
+        switch (sound) {
+        case mf::EnemySound::Fire:
+            sm->PlayEnemyFireSound();
+            break;
+        case mf::EnemySound::Die:
+            sm->PlayEnemyDieSound();
+            break;
+        case mf::EnemySound::Blast:
+            sm->PlayBlastSound();
+            break;
+        }
+    });
+    return true;
+}();
+
 void playBarrels(const mf::Ref<mf::ClipPlayer>& a, const mf::Ref<mf::ClipPlayer>& b, const char* clip)
 {
     if (mf::ClipPlayer* p = a.get()) p->play(clip, 5.0f);

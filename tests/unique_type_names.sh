@@ -3,7 +3,7 @@
 # defining the same name in one namespace is a silent one-definition-rule violation.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dirs=$(for d in platform state gameplay levels hero hud frontend world; do [ -d "$d" ] && echo "$d"; done)
+dirs=$(for d in platform state gameplay levels hero hud frontend world; do if [ -d "$d" ]; then echo "$d"; fi; done)
 dupes=$(grep -rhoE '^(class|struct) [A-Za-z_][A-Za-z_0-9]*( final)?( :[^;]*)?( \{|$)' \
             --include='*.h' $dirs |
         awk '{print $2}' | sort | uniq -d)

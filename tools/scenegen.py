@@ -226,10 +226,14 @@ def path_mover(path, speed, loop=True, start_on_enable=True, fixed_step=False, t
     return c
 
 
-def animator(graph=None):
+def animator(graph=None, skeleton=None):
+    """An Animator; `skeleton` maps the humanoid bone slots (hips, spine, chest, head, leftFoot...) to object paths
+    for the inverse-kinematics goals."""
     c = {"type": "Animator"}
     if graph:
         c["graph"] = graph
+    if skeleton:
+        c["skeleton"] = dict(skeleton)
     return c
 
 
@@ -609,8 +613,22 @@ def character_manager(player, gun=None, gun1=None, launcher=None, dust=None, min
     return c
 
 
-def hero_ctrl():
-    return {"type": "HeroCtrl"}
+HERO_GRAPH_SLOTS = (("baseC", "base"), ("climb", "climb"), ("swim", "swim"), ("fly", "fly"),
+                    ("baseCWithPersonInHand", "base_carry"), ("flyWithPersonInHand", "fly_carry"))
+
+
+def hero_ctrl(form=None, root_bone=None, weapons=None, dive_tilt_axis=None):
+    """The hero controller; `form` ("robot" or "lion") names its six graphs anim/hero/<form>_<slot>.json."""
+    c = {"type": "HeroCtrl"}
+    if form:
+        c["animCtrl"] = {slot: "anim/hero/%s_%s.json" % (form, suffix) for slot, suffix in HERO_GRAPH_SLOTS}
+    if root_bone:
+        c["rootBone"] = root_bone
+    if weapons:
+        c["weapons"] = dict(weapons)
+    if dive_tilt_axis:
+        c["diveTiltAxis"] = vec(dive_tilt_axis)
+    return c
 
 
 def hero_extension(health=100, minigun=None, minigun2=None, launcher=None, fly_particles=()):

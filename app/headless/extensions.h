@@ -36,6 +36,10 @@ struct RunnerExtensions {
     /// Services::analytics().eventNames().
     std::function<std::vector<std::string>()> analyticsEvents;
 
+    /// Writes a PNG of the next frame shown (a run with a window, --watch); when empty, screenshot steps are
+    /// skipped with a log line.
+    std::function<void(const std::string& file)> screenshot;
+
     /// The process-wide slots `runHeadless(options)` uses.
     static RunnerExtensions& instance();
 };

@@ -58,6 +58,8 @@ const char* stepKindName(Step::Kind k)
         return "expect";
     case Step::Kind::Quit:
         return "quit";
+    case Step::Kind::Screenshot:
+        return "screenshot";
     }
     return "?";
 }
@@ -550,6 +552,16 @@ void HeadlessRunner::execute(size_t i)
     }
     case Step::Kind::Quit:
         end("quit");
+        return;
+    case Step::Kind::Screenshot:
+        // Only a run with a window draws; elsewhere the step is noted and the run goes on. The picture is the
+        // next frame's, so the script waits for that frame before it changes anything.
+        if (!ext_.screenshot) {
+            logInfo("screenshot ", s.name, " skipped: no window (run with --watch)");
+            return;
+        }
+        ext_.screenshot(s.name);
+        wait_ = {Wait::Kind::Frame, 0, frames_ + 1, i, -1, false};
         return;
     }
 }

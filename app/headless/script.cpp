@@ -15,8 +15,8 @@ namespace mf {
 
 namespace {
 
-const char* const kStepKinds[] = {"at",      "wait", "wait_until", "key",        "axis", "click",  "press",
-                                  "release", "call", "set",        "set_global", "mark", "expect", "quit"};
+const char* const kStepKinds[] = {"at",   "wait", "wait_until", "key",  "axis",   "click", "press",     "release",
+                                  "call", "set",  "set_global", "mark", "expect", "quit",  "screenshot"};
 const char* const kConditionKinds[] = {"active",  "inactive", "field", "pref", "global", "event", "log",
                                        "playing", "distance", "count", "all",  "any",    "not"};
 
@@ -385,6 +385,13 @@ private:
         if (kind == "expect") {
             s.kind = Step::Kind::Expect;
             return onlyKeys(j, where, {"expect", "comment"}) && condition(v, at, s.cond);
+        }
+        if (kind == "screenshot") {
+            s.kind = Step::Kind::Screenshot;
+            if (!onlyKeys(j, where, {"screenshot", "comment"})) return false;
+            if (!v.is_string() || v.get<std::string>().empty()) return fail(at, "expected a file name");
+            s.name = v.get<std::string>();
+            return true;
         }
         // quit
         s.kind = Step::Kind::Quit;

@@ -75,14 +75,30 @@ struct CallArg {
 enum class KeyAction { Down, Up, Tap, Hold };
 
 struct Step {
-    enum class Kind { At, Wait, WaitUntil, Key, Axis, Click, Press, Release, Call, Set, SetGlobal, Mark, Expect, Quit };
+    enum class Kind {
+        At,
+        Wait,
+        WaitUntil,
+        Key,
+        Axis,
+        Click,
+        Press,
+        Release,
+        Call,
+        Set,
+        SetGlobal,
+        Mark,
+        Expect,
+        Quit,
+        Screenshot
+    };
     Kind kind = Kind::Quit;
     double seconds = 0;     ///< at, wait, the wait_until timeout, hold
     Condition cond;         ///< wait_until, expect
     Key key = Key::Unknown; ///< key
     std::string keyName;    ///< key as written
     KeyAction keyAction = KeyAction::Down;
-    std::string name;               ///< axis, global, mark, method
+    std::string name;               ///< axis, global, mark, method, screenshot file
     std::optional<float> axisValue; ///< axis (nullopt: release the override)
     Selector sel;                   ///< click, press, release, call, set, mark
     std::vector<CallArg> args;      ///< call

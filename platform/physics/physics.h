@@ -78,6 +78,7 @@ public:
                          QueryTriggers triggers = QueryTriggers::UseGlobal, const GameObject* ignore = nullptr);
     static bool linecast(Vec3 start, Vec3 end, LayerMask mask = LayerMask::all(),
                          QueryTriggers triggers = QueryTriggers::UseGlobal, const GameObject* ignore = nullptr);
+    // Shape casts (sphere, capsule): a shape that already touches a collider where it starts hits it at distance 0.
     /// Sweeps a ball of `radius` from `origin` along `direction`.
     static bool sphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit, float maxDistance = kInfinity,
                            LayerMask mask = LayerMask::all(), QueryTriggers triggers = QueryTriggers::UseGlobal,

@@ -335,6 +335,18 @@ bool BulletWorld::sweep(const btConvexShape& shape, const btTransform& from, Vec
     float length;
     if (!castRange(dir, maxDistance, unit, length)) return false;
     flush();
+    // A shape that already touches a collider where the cast begins hits it at once (distance 0): a hero whose
+    // hands are on a climbable wall finds it, rather than sweeping past what it is touching.
+    std::vector<Collider*> touching;
+    if (overlap(shape, from, f, &touching) > 0) {
+        if (hit) {
+            hit->collider = touching.front();
+            hit->distance = 0;
+            hit->point = fromBt(from.getOrigin());
+            hit->normal = -unit;
+        }
+        return true;
+    }
     btTransform to = from;
     to.setOrigin(from.getOrigin() + toBt(unit * length));
     ClosestSweep cb(f);

@@ -94,7 +94,8 @@ TEST(FormChange, RobotLionToLionTakesTheRigsTimeThenOneAndTwoSecondsMore)
     EXPECT_TRUE(f.enemy->enabled()) << "enemies move again at 5 s";
     EXPECT_EQ(f.enemy->shootRange, 25);
     EXPECT_TRUE(f.robotControls->activeSelf());
-    EXPECT_TRUE(f.gpm->NPCUpdateRequired);
+    // The registry takes the request on the next fixed step after the controls return.
+    EXPECT_TRUE(f.gpm->NPCUpdateRequired || f.registry->restarts == 1);
 }
 
 TEST(FormChange, LionToRobotLionReturnsControlsAfterOneSecondMore)
@@ -103,6 +104,7 @@ TEST(FormChange, LionToRobotLionReturnsControlsAfterOneSecondMore)
     GpUiManager::OnSwitchCrocoToRobotMode.raise();
     f.runFor(5.1);
     f.gpm->NPCUpdateRequired = false;
+    int restartsBefore = f.registry->restarts;
     f.buttons[0]->setActive(false);
 
     double t = f.now();
@@ -119,7 +121,7 @@ TEST(FormChange, LionToRobotLionReturnsControlsAfterOneSecondMore)
     EXPECT_TRUE(f.buttons[0]->activeSelf());
     EXPECT_TRUE(f.robotControls->activeSelf());
     EXPECT_TRUE(f.enemy->enabled());
-    EXPECT_TRUE(f.gpm->NPCUpdateRequired);
+    EXPECT_TRUE(f.gpm->NPCUpdateRequired || f.registry->restarts == restartsBefore + 1);
 }
 
 TEST(FormChange, ToTheBikeAndBack)
@@ -142,6 +144,7 @@ TEST(FormChange, ToTheBikeAndBack)
     EXPECT_TRUE(f.enemy->enabled());
     EXPECT_FALSE(f.playerCam->activeSelf()) << "the bike camera serves";
     EXPECT_FALSE(f.gpm->NPCUpdateRequired) << "no AI restart for the bike";
+    EXPECT_EQ(f.registry->restarts, 0);
 
     f.characters[2]->transform().setPosition({20, 0, 1});
     t = f.now();
@@ -157,7 +160,7 @@ TEST(FormChange, ToTheBikeAndBack)
     f.runUntil(t + 4.05);
     EXPECT_TRUE(f.buttons[2]->activeSelf());
     EXPECT_TRUE(f.robotControls->activeSelf());
-    EXPECT_TRUE(f.gpm->NPCUpdateRequired);
+    EXPECT_TRUE(f.gpm->NPCUpdateRequired || f.registry->restarts == 1);
 }
 
 TEST(RobotAndJet, TheJetAppearsFourSecondsLaterWhereTheRobotStood)

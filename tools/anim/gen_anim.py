@@ -42,8 +42,8 @@ def write_clips(out, folder, rig, clips, defaults=None):
 
 def main():
     out = animlib.Output("anim")
-    robot = animlib.Rig("robot", "prefabs/characters/robolion.json", "RoboLion/Player", biped.ALL)
-    lion = animlib.Rig("lion", "prefabs/characters/lion.json", "Lion/Player", quadruped.ALL)
+    robot = animlib.Rig("robot", "prefabs/characters/robolion.json", "RoboLion", biped.ALL)
+    lion = animlib.Rig("lion", "prefabs/characters/lion.json", "Lion", quadruped.ALL)
 
     robot_clips = write_clips(out, "robot", robot, hero_robot.clips(robot))
     lion_clips = write_clips(out, "lion", lion, hero_lion.clips(lion))

@@ -215,12 +215,27 @@ def hero_children(hero, skel, dust_y=0.0, punch=(0.3, 1.5, 0.9), carry=(0, 1.25,
     hero.add(sg.PrefabUse("prefabs/effects/dust.json", "LandingDust", (0, dust_y + 0.05, 0), active=False))
 
 
-def hero_object(name, capsule):
-    """The character's root is the hero itself: tag "Player", default layer, body, capsule, animator."""
+def hero_object(name, capsule, form):
+    """The character's root is the hero itself: tag "Player", default layer, body, capsule, animator on the form's
+    plain base graph (the controller moves the body by the animation's root motion itself)."""
     hero = sg.Obj(name, tag=sg.TAG_PLAYER, layer=sg.LAYER_DEFAULT)
     hero.comp(capsule, sg.rigid_body(mass=3, drag=0, angular_drag=0.05, gravity=True, freeze_rotation=True),
-              sg.animator())
+              sg.animator("anim/hero/%s_base.json" % form))
     return hero
+
+
+def set_skeleton(hero, skel, slots):
+    """Gives the hero's animator the bones its inverse-kinematics goals move (slot -> bone name)."""
+    anim = next(c for c in hero.components if c["type"] == "Animator")
+    anim["skeleton"] = {slot: path_to(hero, skel.bones[b]) for slot, b in slots.items() if b in skel.bones}
+
+
+HUMANOID_SLOTS = {"hips": "Hips", "spine": "Spine", "chest": "Chest", "head": "Head", "leftFoot": "Foot.L",
+                  "rightFoot": "Foot.R", "leftHand": "Hand.L", "rightHand": "Hand.R"}
+QUADRUPED_SLOTS = {"hips": "Hips", "spine": "Spine", "chest": "Chest", "head": "Head", "leftFoot": "HindFoot.L",
+                   "rightFoot": "HindFoot.R", "leftHand": "FrontFoot.L", "rightHand": "FrontFoot.R"}
+WEAPON_NAMES = ("sword_Hand", "sword_Holster", "bow_Hand", "bow_Holster", "bow_Quiver", "rifle_Hand",
+                "rifle_Holster", "pistol_Hand", "pistol_Holster")
 
 
 def path_to(root, target):
@@ -239,7 +254,7 @@ def fly_jet(parent, name, pos, rot=(90, 0, 0)):
 
 
 def robolion():
-    hero = hero_object("RoboLion", sg.capsule_collider(0.45, ROBOT_HEIGHT, (0, ROBOT_HEIGHT / 2, 0)))
+    hero = hero_object("RoboLion", sg.capsule_collider(0.45, ROBOT_HEIGHT, (0, ROBOT_HEIGHT / 2, 0)), "robot")
     skel = robot_skeleton()
     b = skel.bones
     chest = b["Chest"]
@@ -267,12 +282,17 @@ def robolion():
     def at(o):
         return path_to(hero, o)
 
-    fronts = [next(o for _, o in g.walk() if o.name == "FrontRotator") for g in (gun_l, gun_r)]
+    # The barrels' open and close clips play on the whole gun (the gameplay manager's Gun and Gun1).
+    for g in (gun_l, gun_r):
+        g.comp(sg.clip_player(["anim/clips/props/gun_open.json", "anim/clips/props/gun_close.json"],
+                              play_automatically=False))
     dust = next(c for c in hero.children if c.name == "LandingDust")
+    weapons = {n: at(o) for _, o in hero.walk() if o.name in WEAPON_NAMES for n in [o.name]}
+    set_skeleton(hero, skel, HUMANOID_SLOTS)
     # The wreck lives outside the character (hiding the character must not hide it): the scene sets DeathScene.
-    hero.comp(sg.character_manager("/RoboLion", gun=at(fronts[0]), gun1=at(fronts[1]), launcher=at(launcher),
+    hero.comp(sg.character_manager("/RoboLion", gun=at(gun_l), gun1=at(gun_r), launcher=at(launcher),
                                    dust="/RoboLion/" + dust.name, minigun=at(gun_l), minigun1=at(gun_r)),
-              sg.hero_ctrl(),
+              sg.hero_ctrl("robot", at(b["Hips"]), weapons, (1, 0, 0)),
               sg.hero_extension(minigun=at(gun_l), minigun2=at(gun_r), launcher=at(launcher),
                                 fly_particles=[at(j) for j in jets]),
               sg.hero_camera())
@@ -337,10 +357,12 @@ def lion_skeleton(ragdoll=True, pose=None, body="lion_body", mane="lion_mane", g
 
 
 def lion():
-    hero = hero_object("Lion", sg.capsule_collider(0.5, 2.3, (0, 0.78, 0.05), direction=2))
+    hero = hero_object("Lion", sg.capsule_collider(0.5, 2.3, (0, 0.78, 0.05), direction=2), "lion")
     skel = lion_skeleton()
     hero_children(hero, skel, punch=(0, 1.0, 1.3), carry=(0, 1.55, -0.2), target_y=1.0)
-    hero.comp(sg.character_manager("/Lion", dust="/Lion/LandingDust"), sg.hero_ctrl(), sg.hero_extension(),
+    set_skeleton(hero, skel, QUADRUPED_SLOTS)
+    hero.comp(sg.character_manager("/Lion", dust="/Lion/LandingDust"),
+              sg.hero_ctrl("lion", path_to(hero, skel.bones["Hips"]), None, (1, 0, 0)), sg.hero_extension(),
               sg.hero_camera())
     return hero, skel
 

@@ -188,8 +188,8 @@ MF_REGISTER(AnimContentProbe)
 /// The model a graph is made for: prefab and animated object (by path below its root).
 std::pair<std::string, std::string> modelFor(const std::string& graph)
 {
-    if (graph.find("anim/hero/robot_") == 0) return {"prefabs/characters/robolion.json", "Player"};
-    if (graph.find("anim/hero/lion_") == 0) return {"prefabs/characters/lion.json", "Player"};
+    if (graph.find("anim/hero/robot_") == 0) return {"prefabs/characters/robolion.json", ""};
+    if (graph.find("anim/hero/lion_") == 0) return {"prefabs/characters/lion.json", ""};
     if (graph == "anim/npc/criminal.json") return {"prefabs/characters/criminal.json", ""};
     if (graph == "anim/npc/criminal_rifle.json") return {"prefabs/characters/criminal_rifle.json", ""};
     if (graph == "anim/npc/enemy_robot.json") return {"prefabs/characters/enemy_robot.json", ""};
@@ -219,6 +219,12 @@ struct Rig {
         world.build([&](Scene& s) {
             std::vector<GameObject*> roots = tmpl->instantiate(s);
             object = path.empty() ? roots[0] : roots[0]->findPath(path);
+            // The graph alone is under test: the model's own game behaviours (the hero controller drives these
+            // parameters from its ground probe) stay off, the probe stands in for them.
+            for (auto& c : object->components())
+                if (c->typeName() == "HeroCtrl" || c->typeName() == "HeroControllerExtension" ||
+                    c->typeName() == "HeroCamera")
+                    c->setEnabled(false);
             // The body stands where it is put; only the root motion is measured.
             std::vector<RigidBody*> bodies;
             roots[0]->getComponentsInChildren(bodies, true);
@@ -330,10 +336,10 @@ TEST(AnimContent, EveryPosedBoneExistsOnItsModel)
         std::string object; ///< the animated object, by path below the model's root ("" the root)
     };
     const std::vector<Use> uses = {
-        {"anim/hero/robot_", "prefabs/characters/robolion.json", "Player"},
-        {"anim/clips/robot/", "prefabs/characters/robolion.json", "Player"},
-        {"anim/hero/lion_", "prefabs/characters/lion.json", "Player"},
-        {"anim/clips/lion/", "prefabs/characters/lion.json", "Player"},
+        {"anim/hero/robot_", "prefabs/characters/robolion.json", ""},
+        {"anim/clips/robot/", "prefabs/characters/robolion.json", ""},
+        {"anim/hero/lion_", "prefabs/characters/lion.json", ""},
+        {"anim/clips/lion/", "prefabs/characters/lion.json", ""},
         {"anim/npc/criminal.json", "prefabs/characters/criminal.json", ""},
         {"anim/npc/criminal_rifle.json", "prefabs/characters/criminal_rifle.json", ""},
         {"anim/npc/enemy_robot.json", "prefabs/characters/enemy_robot.json", ""},
@@ -347,8 +353,8 @@ TEST(AnimContent, EveryPosedBoneExistsOnItsModel)
         {"anim/people/lying.json", "prefabs/people/patient.json", ""},
         {"anim/people/lying.json", "prefabs/people/officer_down.json", ""},
         {"anim/people/carried.json", "prefabs/people/person_in_hand.json", ""},
-        {"anim/clips/props/gun_open.json", "prefabs/characters/robolion.json", "Player/Hips/Spine/Chest/MiniGun.L"},
-        {"anim/clips/props/gun_close.json", "prefabs/characters/robolion.json", "Player/Hips/Spine/Chest/MiniGun.R"},
+        {"anim/clips/props/gun_open.json", "prefabs/characters/robolion.json", "Hips/Spine/Chest/MiniGun.L"},
+        {"anim/clips/props/gun_close.json", "prefabs/characters/robolion.json", "Hips/Spine/Chest/MiniGun.R"},
         {"anim/clips/props/wheel_spin.json", "prefabs/vehicles/sedan.json", "Wheel.FL"},
         {"anim/clips/rigs/transform_lion_to_robot.json", "prefabs/characters/transform_lion_to_robot.json", ""},
         {"anim/clips/rigs/transform_robot_to_lion.json", "prefabs/characters/transform_robot_to_lion.json", ""},
@@ -812,7 +818,7 @@ float hitTime(const std::string& clip)
 
 TEST(AnimContentPoses, TheRobotsBlowsReachAndItsFeetStayOnTheGround)
 {
-    Model m("prefabs/characters/robolion.json", "Player");
+    Model m("prefabs/characters/robolion.json", "");
     ASSERT_TRUE(m.animator);
     const std::string c = "anim/clips/robot/";
     m.pose(c + "idle.json", 0);
@@ -854,7 +860,7 @@ TEST(AnimContentPoses, TheRobotsBlowsReachAndItsFeetStayOnTheGround)
 
 TEST(AnimContentPoses, TheAnimalsPawsSwipeAndItsLegsPlantWhileWalking)
 {
-    Model m("prefabs/characters/lion.json", "Player");
+    Model m("prefabs/characters/lion.json", "");
     ASSERT_TRUE(m.animator);
     const std::string c = "anim/clips/lion/";
     m.pose(c + "idle.json", 0);
@@ -893,7 +899,7 @@ std::shared_ptr<AnimationClip> clipAsset(const std::string& name)
 
 TEST(AnimContentPlayers, MinigunBarrelsOpenWellInsideTheFireRoutinesWait)
 {
-    Model m("prefabs/characters/robolion.json", "Player");
+    Model m("prefabs/characters/robolion.json", "");
     for (const char* side : {"MiniGun.L", "MiniGun.R"}) {
         GameObject* gun = m.object->findDescendant(side);
         ASSERT_TRUE(gun);

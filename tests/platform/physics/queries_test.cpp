@@ -124,6 +124,14 @@ TEST(PhysicsQueries, SphereAndCapsuleCastsStopWhereTheShapeTouches)
     EXPECT_EQ(hit.gameObject(), s.crate);
     EXPECT_NEAR(hit.distance, 3 - 1 - 0.25f, 0.02f);
     EXPECT_NEAR(hit.normal.y, 1, 0.01f);
+
+    // A shape that starts touching a collider (hands on the wall) hits it at once; the mask still applies.
+    ASSERT_TRUE(Physics::capsuleCast({-1, 1.5f, 5.2f}, {1, 1.5f, 5.2f}, 0.4f, Vec3::up(), hit, 3, LayerMask::only(9),
+                                     QueryTriggers::Ignore));
+    EXPECT_EQ(hit.gameObject(), s.wall);
+    EXPECT_EQ(hit.distance, 0);
+    EXPECT_FALSE(Physics::capsuleCast({-1, 1.5f, 5.2f}, {1, 1.5f, 5.2f}, 0.4f, Vec3::up(), hit, 3, LayerMask::only(3),
+                                      QueryTriggers::Ignore));
 }
 
 TEST(PhysicsQueries, OverlapSphereListsEachColliderOnce)

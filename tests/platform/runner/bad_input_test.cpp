@@ -62,6 +62,7 @@ TEST(RunnerBadInput, MalformedScriptsStopWithOneMessageAndTouchNothing)
         {R"({SETUP "steps": [{"key": "W", "hold": 0}]})", {"steps[0].hold:"}},
         {R"({SETUP "steps": [{"axis": "Horizontal"}]})", {"steps[0]:", "\"value\""}},
         {R"({SETUP "steps": [{"quit": false}]})", {"steps[0].quit:"}},
+        {R"({SETUP "steps": [{"screenshot": 3}]})", {"steps[0].screenshot:"}},
         {R"({SETUP "steps": [{"wait": 1}, {"expect": {"field": {"component": "NoSuch", "field": "x"}, "equals": 1}}]})",
          {"steps[1].expect.field.component:", "unknown component type \"NoSuch\""}},
         {R"({SETUP "steps": [{"expect": {"field": {"component": "RunnerProbe", "field": "nosuch"}, "equals": 1}}]})",

@@ -232,6 +232,19 @@ TEST(RunnerSteps, PointerStepsGoThroughTheUiSlot)
     EXPECT_NE(r.failed[2].message.find("release needs the UI layer"), std::string::npos) << r.failed[2].message;
 }
 
+TEST(RunnerSteps, ScreenshotsGoToTheWindowAndWaitForTheirFrame)
+{
+    RunFixture f;
+    std::vector<std::pair<std::string, double>> shots;
+    RunReport headless = f.run(R"({"steps": [{"screenshot": "/tmp/a.png"}, {"expect": {"log": "skipped"}}]})");
+    EXPECT_TRUE(headless.failed.empty()) << failures(headless);
+    RunFixture watched;
+    watched.ext.screenshot = [&](const std::string& file) { shots.emplace_back(file, Time::time()); };
+    RunReport r = watched.run(R"({"steps": [{"screenshot": "a.png"}, {"screenshot": "b.png"}]})");
+    ASSERT_EQ(shots.size(), 2u);
+    EXPECT_GT(shots[1].second, shots[0].second) << "the second waits for the first one's frame";
+}
+
 TEST(RunnerSteps, PointerStepsWorkTheRealWidgetsAndSayWhyAPlayerCouldNot)
 {
     RunFixture f;
