@@ -5,7 +5,8 @@ the opening swaps in (inactive until it shows them), the trigger zones and the l
 
 Positions come from the district's level markers (assets/prefabs/city/markers.json, written by the city
 generator), so the records stand on the district's streets. Every prop, person, vehicle and effect is a prefab use
-of the content under assets/prefabs/; a zone is an object of ours (the trigger and the zone's behaviour) with the
+of the content under assets/prefabs/ (the real enemies of prefabs/enemies/, with their AI and damage; the cut-scenes'
+dummies of prefabs/characters/, without); a zone is an object of ours (the trigger and the zone's behaviour) with the
 content's spot as its marker (child 1, its own trigger switched off).
 
     python3 tools/levels/gen_levels.py            # write the records
@@ -470,7 +471,7 @@ def battle(L, level, spawns, minimum, maximum, waves=None):
                                                        "events": [{"time": 1.0, "call": "ManageEnemies"}]}]})
     L.children.append(O("Battle", comps=comps, children=[
         O("CutScene", children=[cam(level), O("Landing", active=False, children=landing)])]))
-    L.children.append(U("characters/enemy_robot", "EnemyTemplate", pos(level, "Start", -60.0), active=False))
+    L.children.append(U("enemies/enemy_robot", "EnemyTemplate", pos(level, "Start", -60.0), active=False))
 
 
 def level3():
@@ -550,7 +551,7 @@ def level5():
     start = L.marker("StartPoint", pos(5, "Start"), rot(5, "Start"))
     crims = []
     for i in range(1, 7):
-        prefab = "characters/criminal_rifle" if i % 2 == 0 else "characters/criminal"
+        prefab = "enemies/criminal_rifle" if i % 2 == 0 else "enemies/criminal"
         crims.append(U(prefab, "Criminal%d" % i, pos(5, "Spawn%d" % i), (0, 180 + 30 * i, 0)))
     L.children.append(O("Criminals", children=crims))
     # On the way in: the criminals' van is frozen where it stands and the transform button starts to pulse.
@@ -660,7 +661,7 @@ def raid(L, level, spawns, officers, dual, raid_length=6.0):
     r = L.at("Raid")
     crims = []
     for i, n in enumerate(spawns):
-        prefab = "characters/criminal_rifle" if i % 3 == 1 else "characters/criminal"
+        prefab = "enemies/criminal_rifle" if i % 3 == 1 else "enemies/criminal"
         crims.append(U(prefab, "Raider%d" % (i + 1), pos(level, n), rot(level, n)))
     L.children.append(O("Raiders", children=crims))
     # Three raiders storm in along the street in the cut-scene.
@@ -775,7 +776,7 @@ def trios(level, text, character, run_speed=6.0):
     for i in range(1, 4):
         where = pos(level, spawns[i - 1]) if spawns else pos(level, "Run2")
         where = [where[0] + (0 if spawns else 2.0 * i), where[1], where[2]]
-        real.append(U("characters/criminal", "Criminal%d" % i, where, (0, 180, 0)))
+        real.append(U("enemies/criminal", "Criminal%d" % i, where, (0, 180, 0)))
     L.children.append(O("Trios", comps=[{
         "type": "TriosLevelHandler", "cutSceneCam": t + "/CutSceneCam", "dummyCriminals": t + "/DummyCriminals",
         "dummyCivilians": t + "/DummyCivilians", "pickingPosition1": L.at("FirstVictimSpot"),
