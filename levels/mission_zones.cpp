@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "gameplay/game_play_manager.h"
+#include "hero/hero_controller_extension.h"
 #include "hero/hero_ctrl.h"
 #include "platform/core/clone.h"
 #include "platform/core/game_object.h"
@@ -76,6 +78,25 @@ mf::Routine FinalSpotHandler::complete()
     co_await mf::wait(2.0);
     LevelCompleteHandler.raise();
     hideMarker(gameObject());
+}
+
+void PersonSwitchingHandler::onEnable()
+{
+    HeroControllerExtension::SwitchPersons.add(this, &PersonSwitchingHandler::SwitchPersons);
+}
+
+void PersonSwitchingHandler::onDisable()
+{
+    HeroControllerExtension::SwitchPersons.remove(this, &PersonSwitchingHandler::SwitchPersons);
+}
+
+void CarriedPerson::lateUpdate()
+{
+    GamePlayManager* gpm = GamePlayManager::instance.get();
+    mf::GameObject* hero = gpm ? gpm->myPlayer.get() : nullptr;
+    mf::GameObject* slot = hero ? hero->findDescendant(slotName) : nullptr;
+    if (!slot) return;
+    transform().setPositionAndRotation(slot->transform().position(), slot->transform().rotation());
 }
 
 void PersonSwitchingHandler::SwitchPersons()
@@ -170,6 +191,8 @@ MF_REGISTER(DropPerson)
 }
 
 MF_REGISTER(FinalSpotHandler) { t.field("once", &FinalSpotHandler::once); }
+
+MF_REGISTER(CarriedPerson) { t.field("slotName", &CarriedPerson::slotName); }
 
 MF_REGISTER(PersonSwitchingHandler)
 {

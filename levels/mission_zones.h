@@ -86,6 +86,21 @@ public:
     /// Hides the lying person(s) of the current level and shows the person in the hero's hands.
     void SwitchPersons();
     void HidePersonInHand();
+
+protected:
+    // The hero's pick-up clip announces the moment of the swap (HeroControllerExtension::SwitchPersons).
+    void onEnable() override;
+    void onDisable() override;
+};
+
+/// The person in the hero's hands: follows the carry slot of whichever form the gameplay manager has active.
+class CarriedPerson : public mf::Behaviour {
+public:
+    /// The name of the child of a character root where a carried person sits.
+    std::string slotName = "CarrySlot";
+
+protected:
+    void lateUpdate() override;
 };
 
 class spwanMeteor : public mf::Behaviour {

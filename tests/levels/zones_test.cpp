@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../gameplay/mission_world.h"
+#include "hero/hero_controller_extension.h"
 #include "hud/levelfailed.h"
 #include "levels/mission_zones.h"
 #include "platform/physics/collider.h"
@@ -161,8 +162,9 @@ TEST(PersonSwitching, TheLevelDecidesWhoIsSwapped)
     EXPECT_FALSE(ps->level3LyingPerson->activeSelf());
     EXPECT_TRUE(ps->level3PersonInHand->activeSelf());
 
+    // On level 14 the swap comes from the hero's pick-up clip, through the hero's class-wide event.
     GameConstants::currentLevel = 14;
-    ps->SwitchPersons();
+    HeroControllerExtension::SwitchPersons.raise();
     EXPECT_EQ(ps->currentLevel, 14);
     EXPECT_FALSE(ps->level14LyingPerson1->activeSelf());
     EXPECT_FALSE(ps->level14LyingPerson2->activeSelf());
