@@ -9,6 +9,7 @@ Forms (the three character roots the gameplay manager lists, by index):
   robolion.json  character 1, the humanoid robot: broad shoulders, two shoulder miniguns, a rocket launcher on
                  the back, sword / bow and quiver / rifle / pistol in hand and in holster, flight jets
   bike.json      character 2, the motorbike: long and lean, tag "PlayerCar"
+  robolion_showcase.json  the robot form for the menus: the same model, weapons out, no body or behaviours
 The robot wears the robot material, the bike the bike material; the gameplay manager swaps the main textures of
 those shared materials for the chosen skin, so every form changes at once.
 
@@ -126,35 +127,42 @@ def robot_skeleton(ragdoll=True, pose=None, mat="robot", joint="robot_joint", gl
     return s
 
 
-def minigun(side, sx):
+def minigun(side, sx, showcase=False):
     """A shoulder minigun. Children: 0 AimEnd (far end of the aim line), 1 AimStart, 2 Turret (the part that
     turns to the target) holding the FrontRotator (spinning front: child 0 the muzzle flash, then the barrels, the
-    tracer) and the ShellSpawn point."""
-    g = sg.Obj("MiniGun." + side, (sx * 0.5, 0.52, 0.02), active=False)
-    g.add(sg.Obj("AimEnd", (0, 0, 60)))
-    g.add(sg.Obj("AimStart", (0, 0, 0.8)))
+    tracer) and the ShellSpawn point. The showcase gun is the same shape, shown, with no effects or player."""
+    g = sg.Obj("MiniGun." + side, (sx * 0.5, 0.52, 0.02), active=showcase)
+    if not showcase:
+        g.add(sg.Obj("AimEnd", (0, 0, 60)))
+        g.add(sg.Obj("AimStart", (0, 0, 0.8)))
     t = g.add(sg.Obj("Turret"))
     t.add(sg.box("Mount", (0.2, 0.14, 0.26), "gun_metal", (0, -0.1, -0.05)))
     t.add(sg.part("Housing", "cylinder", (0.2, 0.42, 0.2), "gun_metal", (0, 0, 0.08), (90, 0, 0)))
     t.add(sg.box("AmmoBox", (0.16, 0.18, 0.22), "robot", (sx * 0.16, -0.02, -0.02)))
     front = t.add(sg.Obj("FrontRotator", (0, 0, 0.3)))
-    # The barrels spin while the gun fires (the gameplay manager plays and stops this player).
-    front.comp(sg.clip_player([sg.clip("spin", 0.12, {"": {"rot": [[0, 0, 0, 0], [1, 0, 0, 360]]}}, loop=True)],
-                              play_automatically=False))
-    front.add(sg.PrefabUse("prefabs/effects/muzzle_flash.json", "MuzzleFlash", (0, 0, 0.38), active=False))
+    if not showcase:
+        # The barrels spin while the gun fires (the gameplay manager plays and stops this player).
+        front.comp(sg.clip_player([sg.clip("spin", 0.12, {"": {"rot": [[0, 0, 0, 0], [1, 0, 0, 360]]}}, loop=True)],
+                                  play_automatically=False))
+        front.add(sg.PrefabUse("prefabs/effects/muzzle_flash.json", "MuzzleFlash", (0, 0, 0.38), active=False))
     for k in range(6):
         a = k * math.pi / 3
         front.add(sg.part("Barrel%d" % k, "cylinder", (0.045, 0.5, 0.045), "gun_metal",
                           (0.055 * math.cos(a), 0.055 * math.sin(a), 0.15), (90, 0, 0)))
     front.add(sg.part("Collar", "cylinder", (0.17, 0.05, 0.17), "robot_joint", (0, 0, 0.34), (90, 0, 0)))
-    front.add(sg.PrefabUse("prefabs/effects/tracer.json", "Tracer", (0, 0, 0.42)))
-    t.add(sg.Obj("ShellSpawn", (sx * 0.14, 0.02, 0.02), (0, sx * 90, 0)))
+    if not showcase:
+        front.add(sg.PrefabUse("prefabs/effects/tracer.json", "Tracer", (0, 0, 0.42)))
+        t.add(sg.Obj("ShellSpawn", (sx * 0.14, 0.02, 0.02), (0, sx * 90, 0)))
     return g
 
 
-def rocket_launcher():
-    g = sg.Obj("RocketLauncher", (0, 0.3, -0.45), (-25, 0, 0), tag=sg.TAG_LAUNCHER, active=False)
-    g.add(sg.Obj("RocketSpawnPoint", (0, 0.55, 0.55)))
+def rocket_launcher(showcase=False):
+    """The back-mounted launcher; the showcase one is shown and carries no tag or spawn point (the game's code
+    looks launchers up by tag)."""
+    g = sg.Obj("RocketLauncher", (0, 0.3, -0.45), (-25, 0, 0), tag=None if showcase else sg.TAG_LAUNCHER,
+               active=showcase)
+    if not showcase:
+        g.add(sg.Obj("RocketSpawnPoint", (0, 0.55, 0.55)))
     g.add(sg.box("Pod", (0.54, 0.3, 0.62), "robot", (0, 0.12, 0)))
     for k, (x, y) in enumerate(((-0.13, 0.06), (0.13, 0.06), (-0.13, 0.2), (0.13, 0.2))):
         g.add(sg.part("Tube%d" % k, "cylinder", (0.12, 0.66, 0.12), "gun_metal", (x, y + 0.03, 0.04), (90, 0, 0)))
@@ -297,6 +305,32 @@ def robolion():
                                 fly_particles=[at(j) for j in jets]),
               sg.hero_camera())
     return hero, skel
+
+
+# A standing pose for the menus: arms a little out from the body, forearms a little forward, feet apart.
+SHOWCASE_POSE = {"UpperArm.L": (0, 0, -12), "UpperArm.R": (0, 0, 12), "LowerArm.L": (-22, 0, 0),
+                 "LowerArm.R": (-22, 0, 0), "UpperLeg.L": (0, 0, -4), "UpperLeg.R": (0, 0, 4), "LowerLeg.L": (0, 0, 4),
+                 "LowerLeg.R": (0, 0, -4)}
+
+
+def robolion_showcase():
+    """The robot form as the menus show it: the same model as robolion.json with its miniguns and launcher out
+    and its weapons stowed, and no body, collider, animator or game behaviour (the menus turn it on a stage and
+    give it the skin on show). Child 0 is the skeleton's root bone."""
+    root = sg.Obj("RoboLionShowcase")
+    skel = robot_skeleton(ragdoll=False, pose=SHOWCASE_POSE)
+    b = skel.bones
+    chest = b["Chest"]
+    chest.add(minigun("L", -1, showcase=True))
+    chest.add(minigun("R", 1, showcase=True))
+    chest.add(rocket_launcher(showcase=True))
+    sword("sword_Holster", b["Hips"], (-0.34, -0.05, 0.0), (150, 0, 0), True)
+    bow("bow_Holster", chest, (0.05, 0.15, -0.44), (0, 0, 35), True)
+    quiver("bow_Quiver", chest, (0.26, 0.2, -0.45), (0, 0, -15))
+    rifle("rifle_Holster", chest, (-0.2, 0.05, -0.45), (0, 0, 70), True)
+    pistol("pistol_Holster", b["UpperLeg.R"], (0.16, -0.15, 0), (90, 0, 0), True)
+    root.add(b["Hips"])
+    return root
 
 
 # ---------------------------------------------------------------------------------------------------------------
@@ -671,7 +705,7 @@ def main():
     out = sg.Output(["prefabs/characters"])
     robot, _ = robolion()
     lion_root, _ = lion()
-    items = {"robolion": robot, "lion": lion_root, "bike": bike(),
+    items = {"robolion": robot, "robolion_showcase": robolion_showcase(), "lion": lion_root, "bike": bike(),
              "robot_wreck": wreck("RobotWreck", robot_skeleton(ragdoll=False), 1.4),
              "lion_wreck": wreck("LionWreck", lion_skeleton(ragdoll=False), 1.2),
              "bike_wreck": bike_wreck(),
