@@ -1,6 +1,7 @@
 #include "levels/mission_zones.h"
 
 #include <initializer_list>
+#include <vector>
 
 #include "gameplay/game_play_manager.h"
 #include "hero/hero_controller_extension.h"
@@ -36,7 +37,10 @@ void hideMarker(mf::GameObject& zone)
 {
     mf::GameObject* marker = zone.child(1);
     if (!marker) return;
-    if (auto* r = marker->getComponentInChildren<mf::MeshRenderer>(true)) r->setEnabled(false);
+    // A marker may be several parts (a ring and an arrow, say): all of them go.
+    std::vector<mf::MeshRenderer*> parts;
+    marker->getComponentsInChildren(parts, true);
+    for (mf::MeshRenderer* r : parts) r->setEnabled(false);
 }
 } // namespace
 

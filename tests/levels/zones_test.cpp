@@ -9,6 +9,7 @@
 #include "levels/mission_zones.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/mesh_renderer.h"
 
 using missiontest::MissionWorld;
 
@@ -17,7 +18,7 @@ namespace {
 struct Zones : MissionWorld {
     Zones() : MissionWorld() {}
 
-    /// A static trigger box of 4 m at `at`, with a marker as its second child.
+    /// A static trigger box of 4 m at `at`, with a marker of two drawn parts as its second child.
     mf::GameObject* zone(const std::string& name, mf::Vec3 at)
     {
         mf::GameObject* z = scene->createObject(name);
@@ -26,7 +27,9 @@ struct Zones : MissionWorld {
         box->setSize({4, 4, 4});
         box->setTrigger(true);
         scene->createObject("Icon", z);
-        scene->createObject("Marker", z);
+        mf::GameObject* marker = scene->createObject("Marker", z);
+        scene->createObject("Ring", marker)->addComponent<mf::MeshRenderer>();
+        scene->createObject("Arrow", marker)->addComponent<mf::MeshRenderer>();
         return z;
     }
     /// A kinematic ball without gravity, tagged as asked.
@@ -76,6 +79,9 @@ TEST(PickUpZone, FirstPlayerEntryOnlyShowsTheFinalSpotAndRaisesOnce)
     EXPECT_EQ(raised, 1);
     EXPECT_TRUE(finalSpot->activeSelf());
     EXPECT_FALSE(mapPoint->activeSelf());
+    std::vector<mf::MeshRenderer*> markerParts;
+    zoneObj->child(1)->getComponentsInChildren(markerParts);
+    for (mf::MeshRenderer* r : markerParts) EXPECT_FALSE(r->enabled()) << r->gameObject().name() << " still drawn";
     z.moveTo(player, {0, 0, -20});
     z.moveTo(player, {0, 0, 0});
     EXPECT_EQ(raised, 1) << "once per level load";
