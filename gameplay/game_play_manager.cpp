@@ -278,6 +278,8 @@ void GamePlayManager::SetStartPosition(mf::GameObject* point)
         return;
     }
     p->transform().setPositionAndRotation(point->transform().position(), point->transform().rotation());
+    // The player starts looking the way the hero faces, not wherever the camera happened to look.
+    if (HeroCamera* cam = playerCamera.get(); cam && &cam->gameObject() == p) cam->SnapBehindHero();
 }
 
 void GamePlayManager::SetPickUpPosition(mf::GameObject* point) { pickingUpPosition = point; }
@@ -293,6 +295,7 @@ void GamePlayManager::OnPickingPosition()
                        "; the hero stays where it is");
     } else if (mf::GameObject* p = myPlayer.get()) {
         p->transform().setPositionAndRotation(point->transform().position(), point->transform().rotation());
+        if (HeroCamera* cam = playerCamera.get(); cam && &cam->gameObject() == p) cam->SnapBehindHero();
     }
     if (hud && playerController) hud->SetFlying(playerController->PlayerState());
 }

@@ -64,6 +64,21 @@ void HeroCamera::start()
     }
 }
 
+void HeroCamera::SnapBehindHero()
+{
+    mf::GameObject* c = cam.get();
+    if (!c) return;
+    const mf::Transform& ht = gameObject().transform();
+    xAngl = ht.eulerAngles().y;
+    yAngl = clampAngle(yAngl, float(minAngleY), float(maxAngleY));
+    desDist = std::clamp(desDist, minDistance, std::max(minDistance, maxDistance));
+    curDist = finalDist = desDist;
+    mf::Quat rot = mf::Quat::euler(yAngl, xAngl, 0);
+    mf::Vec3 lift{0, heroHeight / -1.2f, 0};
+    c->transform().setRotation(rot);
+    c->transform().setPosition(ht.position() - (rot * mf::Vec3::forward() * curDist + lift));
+}
+
 void HeroCamera::readInput()
 {
     using mf::Input;
@@ -239,4 +254,5 @@ MF_REGISTER(HeroCamera)
     t.field("desDist", &HeroCamera::desDist);
     t.field("finalDist", &HeroCamera::finalDist);
     t.field("camInput", &HeroCamera::camInput);
+    t.method("SnapBehindHero", &HeroCamera::SnapBehindHero);
 }

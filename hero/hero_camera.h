@@ -57,6 +57,10 @@ public:
     float curDist = 0, desDist = 0, finalDist = 0;
     CamInput camInput;
 
+    /// Puts the camera straight behind the hero at the wanted distance, looking the hero's way (after the hero
+    /// was placed somewhere new: a level start, a pick-up point). The obstacle test of the next frame still runs.
+    void SnapBehindHero();
+
 protected:
     void start() override;
     void lateUpdate() override;

@@ -77,6 +77,23 @@ TEST(HeroCameraOrbit, MovingAfterAnOrbitTurnsTheHeroAndTheCameraSwingsBehind)
     EXPECT_NEAR(yawOf(w.camObj), yawOf(w.heroObj), 0.5);
 }
 
+TEST(HeroCameraOrbit, AHeroPlacedFacingElsewhereIsSeenFromBehindAtOnce)
+{
+    HeroWorld w({.camera = true});
+    w.body->setKinematic(true);
+    w.steps(3);
+    ASSERT_EQ(w.camera->camState, CameraState::Orbit);
+    // A level start turns the idle hero a quarter round; the idle orbit alone would keep the old view.
+    w.heroObj->transform().setRotation(mf::Quat::euler(0, 90, 0));
+    w.camera->SnapBehindHero();
+    w.steps(2);
+    EXPECT_NEAR(yawOf(w.camObj), 90, 0.1);
+    mf::Vec3 behind = w.heroObj->transform().position() - w.camObj->transform().position();
+    EXPECT_NEAR(behind.x, 5, 0.05);
+    EXPECT_NEAR(behind.z, 0, 0.05);
+    EXPECT_NEAR(yawOf(w.heroObj), 90, 0.1) << "the hero keeps its facing";
+}
+
 TEST(HeroCameraOrbit, IdleOrbitOffKeepsThirdPerson)
 {
     HeroWorld w({.camera = true});

@@ -1089,7 +1089,7 @@ def level_markers():
          (-45, None, -168), (-48, None, -104), (-78, None, -150)])]
     # 6: roof-top fire: fly up, pick the person up, carry it down to the ambulance.
     bx, bz, w, d, h = fire_b["cx"], fire_b["cz"], fire_b["w"], fire_b["d"], fire_b["h"]
-    L[6] = [("Start", (45, None, 9.5), 0), ("Fire", roof_of(fire_b, -w * 0.2, 0), 0),
+    L[6] = [("Start", (42, None, 9.5), 0), ("Fire", roof_of(fire_b, -w * 0.2, 0), 0),
             ("Person", roof_of(fire_b, w * 0.2, d * 0.15), 0), ("Pickup", roof_of(fire_b, w * 0.2, d * 0.15 - 1.6), 0),
             ("Ambulance", (91.75, None, bz + 8), 180), ("FireEngine", (91.75, None, bz - 6), 180),
             ("Final", (96.5, None, bz + 13), 270), ("CutSceneCam", (100, 14, bz - 30), roof_of(fire_b))]
