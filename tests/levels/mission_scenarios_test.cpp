@@ -6,23 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
-#include "app/headless/runner.h"
-#include "platform/anim/animation_system.h"
-#include "platform/audio/audio_system.h"
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/input/input.h"
-#include "platform/kits/path_mover.h"
-#include "platform/physics/physics_world.h"
-#include "platform/render/effects.h"
 #include "platform/scene/scene_library.h"
-#include "platform/services/services.h"
-#include "platform/ui/ui_system.h"
 #include "state/game_constants.h"
 #include "support/harness.h"
+#include "support/scenario_run.h"
 
 namespace {
 
@@ -93,69 +83,22 @@ public:
     }
 };
 
-struct ScriptRun {
-    mf::RunReport report;
-    int exitCode = -1;
-};
-
-ScriptRun runScript(const std::string& file)
+scenariotest::ScriptRun runScript(const std::string& file)
 {
     Scenes scenes;
-    mf::RunnerExtensions ext;
-    ext.setupEngine = [&](mf::Engine& e) {
-        // The game's systems in the game's order (app/game_setup.cpp), headless.
-        e.addSystem<mf::InputSystem>();
-        e.addSystem<mf::ServicesSystem>();
-        e.addSystem<mf::UiSystem>();
-        e.addSystem<mf::AudioSystem>(mf::AudioBackend::Headless);
-        e.addSystem<mf::AnimationSystem>();
-        e.addSystem<mf::PathMoverSystem>();
-        e.addSystem<mf::PhysicsWorld>();
-        e.addSystem<mf::EffectsSystem>();
-        e.addSystem<StandInFrontEnd>();
-        e.setSceneSource(&scenes);
-    };
-    mf::HeadlessOptions options;
-    options.headless = true;
-    options.quiet = true;
-    options.scriptFile = file;
-    options.seconds = 120;
-    ScriptRun r;
-    {
-        mf::HeadlessRunner runner(options, ext);
-        r.exitCode = runner.run();
-        r.report = runner.report();
-    }
-    mf::Scheduler::instance().clear();
-    mf::Time::reset();
-    GameConstants::reset();
-    return r;
-}
-
-std::string failures(const mf::RunReport& r)
-{
-    std::string s = r.error;
-    for (auto& f : r.failed) s += "\n  step " + std::to_string(f.step) + " " + f.kind + ": " + f.message;
-    for (auto& e : r.errors) s += "\n  error: " + e;
-    return s;
+    return scenariotest::runScript(file, scenes, 120, [](mf::Engine& e) { e.addSystem<StandInFrontEnd>(); });
 }
 
 } // namespace
 
 TEST(MissionScenarios, EveryScriptPasses)
 {
-    namespace fs = std::filesystem;
-    std::vector<std::string> scripts;
-    for (auto& e : fs::directory_iterator(fs::path(MF_SOURCE_DIR) / "tests" / "scenarios")) {
-        std::string name = e.path().filename().string();
-        if (name.rfind("mission_", 0) == 0 && e.path().extension() == ".json") scripts.push_back(e.path().string());
-    }
-    std::sort(scripts.begin(), scripts.end());
+    std::vector<std::string> scripts = scenariotest::shippedScripts("mission_");
     ASSERT_GE(scripts.size(), 3u);
     for (const std::string& s : scripts) {
         SCOPED_TRACE(s);
-        ScriptRun r = runScript(s);
-        EXPECT_EQ(r.exitCode, 0) << failures(r.report);
+        scenariotest::ScriptRun r = runScript(s);
+        EXPECT_EQ(r.exitCode, 0) << scenariotest::failures(r.report);
         EXPECT_EQ(r.report.stepsRun, r.report.stepCount) << "ended by " << r.report.endedBy;
     }
 }
