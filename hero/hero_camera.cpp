@@ -48,13 +48,7 @@ void HeroCamera::start()
     hero = &gameObject();
     hCtrl = gameObject().getComponent<HeroCtrl>();
     if (!cam) cam = gameObject().scene().findWithTag("MainCamera");
-    if (mf::GameObject* c = cam.get()) {
-        mf::Vec3 e = c->transform().eulerAngles();
-        xAngl = e.y;
-        // Euler angles come as 0 to 360; a camera tilted slightly up reads as a small negative pitch here, not as
-        // 350 degrees that the limits would turn into the steepest look down.
-        yAngl = mf::mathf::deltaAngle(0, e.x);
-    }
+    takeCameraAngles();
     curDist = desDist = finalDist = heroDistance;
     // The pointer stays visible so the HUD can be clicked; the window hides it while the mouse drags the view.
     if (!headBone) {
@@ -62,6 +56,24 @@ void HeroCamera::start()
         findHead(gameObject(), exact, loose);
         headBone = exact ? exact : loose;
     }
+}
+
+void HeroCamera::takeCameraAngles()
+{
+    mf::GameObject* c = cam.get();
+    if (!c) return;
+    mf::Vec3 e = c->transform().eulerAngles();
+    xAngl = e.y;
+    // Euler angles come as 0 to 360; a camera tilted slightly up reads as a small negative pitch here, not as
+    // 350 degrees that the limits would turn into the steepest look down.
+    yAngl = mf::mathf::deltaAngle(0, e.x);
+}
+
+void HeroCamera::onEnable()
+{
+    // The forms share the scene camera: a form that comes back after a form change takes the view over from
+    // where the other form left it, instead of jumping to the angles it had when it was put away.
+    if (hero) takeCameraAngles();
 }
 
 void HeroCamera::SnapBehindHero()

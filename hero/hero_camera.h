@@ -63,9 +63,11 @@ public:
 
 protected:
     void start() override;
+    void onEnable() override;
     void lateUpdate() override;
 
 private:
+    void takeCameraAngles();
     void readInput();
     void idleOrbitCheck();
     void thirdPerson(bool orbit);

@@ -94,6 +94,21 @@ TEST(HeroCameraOrbit, AHeroPlacedFacingElsewhereIsSeenFromBehindAtOnce)
     EXPECT_NEAR(yawOf(w.heroObj), 90, 0.1) << "the hero keeps its facing";
 }
 
+TEST(HeroCameraOrbit, AFormThatComesBackTakesTheViewOverFromTheSharedCamera)
+{
+    HeroWorld w({.camera = true});
+    w.body->setKinematic(true);
+    w.steps(3);
+    ASSERT_NEAR(w.camera->xAngl, 0, 1e-3);
+    // Put away for a form change; the other form turns the shared camera meanwhile.
+    w.heroObj->setActive(false);
+    w.camObj->transform().setRotation(mf::Quat::euler(-10, 140, 0));
+    w.heroObj->setActive(true);
+    w.steps(2);
+    EXPECT_NEAR(yawOf(w.camObj), 140, 0.1) << "no jump back to the angles of before";
+    EXPECT_NEAR(pitchOf(w.camObj), -10, 0.1);
+}
+
 TEST(HeroCameraOrbit, IdleOrbitOffKeepsThirdPerson)
 {
     HeroWorld w({.camera = true});
