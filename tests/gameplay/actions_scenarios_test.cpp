@@ -12,45 +12,11 @@
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
 #include "platform/scene/prefab.h"
-#include "platform/scene/scene_library.h"
 #include "state/game_constants.h"
 #include "support/harness.h"
 #include "support/scenario_run.h"
 
 namespace {
-
-class EnemyStandInSplash : public mf::Behaviour {
-protected:
-    void start() override
-    {
-        invoke("LoadGame", 0.1, [] {
-            if (mf::Engine* e = mf::Engine::current()) e->loadSceneAsync("GamePlay");
-        });
-    }
-};
-
-class EnemyStandInScenes : public mf::SceneSource {
-public:
-    bool build(mf::Scene& scene, const std::string& name, std::vector<mf::GameObject*>& roots,
-               std::string& error) override
-    {
-        if (name == "Splash") {
-            mf::GameObject* o = scene.createObject("Splash");
-            o->addComponent<EnemyStandInSplash>();
-            roots = {o};
-            return true;
-        }
-        return files_.build(scene, name, roots, error);
-    }
-    void prepare(const std::string& name) override
-    {
-        if (name != "Splash") files_.prepare(name);
-    }
-    bool ready(const std::string& name) override { return name == "Splash" || files_.ready(name); }
-
-private:
-    mf::SceneLibrary files_;
-};
 
 bool holdsEnemies(const mf::GameObject& o)
 {
@@ -99,7 +65,7 @@ private:
 
 scenariotest::ScriptRun runScript(const std::string& file)
 {
-    EnemyStandInScenes scenes;
+    scenariotest::StandInSplashScenes scenes;
     return scenariotest::runScript(file, scenes, 200, [](mf::Engine& e) { e.addSystem<EnemyStandInFrontEnd>(); });
 }
 

@@ -9,23 +9,11 @@
 #include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
 #include "platform/core/game_object.h"
-#include "platform/scene/scene_library.h"
 #include "state/game_constants.h"
 #include "support/harness.h"
 #include "support/scenario_run.h"
 
 namespace {
-
-/// The splash: loads the game scene in the background 0.1 s after it starts.
-class StandInSplash : public mf::Behaviour {
-protected:
-    void start() override
-    {
-        invoke("LoadGame", 0.1, [] {
-            if (mf::Engine* e = mf::Engine::current()) e->loadSceneAsync("GamePlay");
-        });
-    }
-};
 
 /// Shows the control set of the level's form 5 s after a mission comes up.
 class StandInCutsceneControls : public mf::Behaviour {
@@ -36,30 +24,6 @@ protected:
             if (mf::GameObject* c = gameObject().scene().findPath("/HUD/RobotCanvas/RobotControls")) c->setActive(true);
         });
     }
-};
-
-/// The scene files, with the splash replaced by the stand-in.
-class Scenes : public mf::SceneSource {
-public:
-    bool build(mf::Scene& scene, const std::string& name, std::vector<mf::GameObject*>& roots,
-               std::string& error) override
-    {
-        if (name == "Splash") {
-            mf::GameObject* o = scene.createObject("Splash");
-            o->addComponent<StandInSplash>();
-            roots = {o};
-            return true;
-        }
-        return files_.build(scene, name, roots, error);
-    }
-    void prepare(const std::string& name) override
-    {
-        if (name != "Splash") files_.prepare(name);
-    }
-    bool ready(const std::string& name) override { return name == "Splash" || files_.ready(name); }
-
-private:
-    mf::SceneLibrary files_;
 };
 
 /// The scene-flow decision when "GamePlay" comes up.
@@ -85,7 +49,7 @@ public:
 
 scenariotest::ScriptRun runScript(const std::string& file)
 {
-    Scenes scenes;
+    scenariotest::StandInSplashScenes scenes;
     return scenariotest::runScript(file, scenes, 120, [](mf::Engine& e) { e.addSystem<StandInFrontEnd>(); });
 }
 

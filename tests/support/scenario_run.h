@@ -11,18 +11,57 @@
 #include "app/headless/runner.h"
 #include "platform/anim/animation_system.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/behaviour.h"
 #include "platform/core/engine.h"
+#include "platform/core/game_object.h"
 #include "platform/core/routine.h"
+#include "platform/core/scene.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
 #include "platform/kits/path_mover.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/effects.h"
+#include "platform/scene/scene_library.h"
 #include "platform/services/services.h"
 #include "platform/ui/ui_system.h"
 #include "state/game_constants.h"
 
 namespace scenariotest {
+
+/// A splash that only loads the game scene in the background 0.1 s after it starts.
+class StandInSplash : public mf::Behaviour {
+protected:
+    void start() override
+    {
+        invoke("LoadGame", 0.1, [] {
+            if (mf::Engine* e = mf::Engine::current()) e->loadSceneAsync("GamePlay");
+        });
+    }
+};
+
+/// The scene files, with the splash replaced by the stand-in.
+class StandInSplashScenes : public mf::SceneSource {
+public:
+    bool build(mf::Scene& scene, const std::string& name, std::vector<mf::GameObject*>& roots,
+               std::string& error) override
+    {
+        if (name == "Splash") {
+            mf::GameObject* o = scene.createObject("Splash");
+            o->addComponent<StandInSplash>();
+            roots = {o};
+            return true;
+        }
+        return files_.build(scene, name, roots, error);
+    }
+    void prepare(const std::string& name) override
+    {
+        if (name != "Splash") files_.prepare(name);
+    }
+    bool ready(const std::string& name) override { return name == "Splash" || files_.ready(name); }
+
+private:
+    mf::SceneLibrary files_;
+};
 
 struct ScriptRun {
     mf::RunReport report;
