@@ -454,31 +454,35 @@ class Output:
                 rel = d + "/" + f
                 if os.path.isfile(os.path.join(full, f)) and rel not in self.files:
                     stale.append(rel)
-        changed = []
-        for rel, data in sorted(self.files.items()):
-            path = os.path.join(ASSETS, rel)
-            old = None
-            if os.path.exists(path):
-                with open(path, "rb") as fh:
-                    old = fh.read()
-            if old != data:
-                changed.append(rel)
-                if not check:
-                    os.makedirs(os.path.dirname(path), exist_ok=True)
-                    with open(path, "wb") as fh:
-                        fh.write(data)
-        if not check:
-            for rel in stale:
-                os.remove(os.path.join(ASSETS, rel))
-        total = sum(len(d) for d in self.files.values())
-        what = "differ from the generator" if check else "written"
-        print("%d files (%d KB), %d %s, %d stale%s" % (len(self.files), total // 1024, len(changed), what,
-                                                        len(stale), " removed" if stale and not check else ""))
-        for rel in changed + stale:
-            print("  " + rel)
-        if check and (changed or stale):
-            return 1
-        return 0
+        return commit_files(self.files, stale, check)
+
+
+def commit_files(files, stale, check):
+    """Writes every generated file whose bytes differ from the committed one and removes the stale ones (with
+    `check`: changes nothing); prints a summary. Returns 1 when `check` found a difference, else 0."""
+    changed = []
+    for rel, data in sorted(files.items()):
+        path = os.path.join(ASSETS, rel)
+        old = None
+        if os.path.exists(path):
+            with open(path, "rb") as fh:
+                old = fh.read()
+        if old != data:
+            changed.append(rel)
+            if not check:
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "wb") as fh:
+                    fh.write(data)
+    if not check:
+        for rel in stale:
+            os.remove(os.path.join(ASSETS, rel))
+    total = sum(len(d) for d in files.values())
+    what = "differ from the generator" if check else "written"
+    print("%d files (%d KB), %d %s, %d stale%s" % (len(files), total // 1024, len(changed), what, len(stale),
+                                                    " removed" if stale and not check else ""))
+    for rel in changed + stale:
+        print("  " + rel)
+    return 1 if check and (changed or stale) else 0
 
 
 def count_objects(root):

@@ -17,6 +17,9 @@ import sys
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 ASSETS = os.path.join(ROOT, "assets")
 
+sys.path.insert(0, os.path.join(ROOT, "tools"))
+import scenegen  # noqa: E402  (the shared writer of generated files)
+
 
 def r3(v):
     """Rounds for the files: 2 decimals for angles and speeds, 4 for positions (see the writers)."""
@@ -376,31 +379,7 @@ class Output:
                 rel = os.path.relpath(os.path.join(dirpath, f), ASSETS).replace(os.sep, "/")
                 if rel not in self.files:
                     stale.append(rel)
-        changed = []
-        for rel, data in sorted(self.files.items()):
-            path = os.path.join(ASSETS, rel)
-            old = None
-            if os.path.exists(path):
-                with open(path, "rb") as fh:
-                    old = fh.read()
-            if old != data:
-                changed.append(rel)
-                if not check:
-                    os.makedirs(os.path.dirname(path), exist_ok=True)
-                    with open(path, "wb") as fh:
-                        fh.write(data)
-        if not check:
-            for rel in stale:
-                os.remove(os.path.join(ASSETS, rel))
-        total = sum(len(d) for d in self.files.values())
-        what = "differ from the generator" if check else "written"
-        print("%d files (%d KB), %d %s, %d stale%s" % (len(self.files), total // 1024, len(changed), what, len(stale),
-                                                        " removed" if stale and not check else ""))
-        for rel in sorted(changed + stale):
-            print("  " + rel)
-        if check and (changed or stale):
-            return 1
-        return 0
+        return scenegen.commit_files(self.files, sorted(stale), check)
 
 
 # ---------------------------------------------------------------------------------------------------------------
