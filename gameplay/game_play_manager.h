@@ -160,6 +160,7 @@ private:
 
     // Form changes.
     void beginFormChange(mf::GameObject* button, mf::GameObject* rig, bool leavingBike);
+    void followNewForm();
     mf::Routine crocoToRobot();
     mf::Routine robotToCroco();
     mf::Routine bikeToRobotLion();

@@ -42,6 +42,13 @@ void placeAt(mf::GameObject* who, const mf::GameObject* where)
 }
 } // namespace
 
+void GamePlayManager::followNewForm()
+{
+    // The minimap and the enemies follow whichever form the player is now.
+    if (mf::MiniMap* mm = miniMapHandler.get()) mm->setTarget(myPlayer.get());
+    if (EnemyRegistry* reg = NPCRegistry.get()) reg->setPlayerObj(myPlayer.get());
+}
+
 void GamePlayManager::beginFormChange(mf::GameObject* button, mf::GameObject* rig, bool leavingBike)
 {
     show(myPlayer, false);
@@ -90,8 +97,7 @@ mf::Routine GamePlayManager::crocoToRobot()
     }
     show(TransformCrocoToRobot, false);
     show(playerCam, true);
-    if (EnemyRegistry* reg = NPCRegistry.get()) reg->setPlayerObj(myPlayer.get());
-    if (mf::MiniMap* mm = miniMapHandler.get()) mm->setTarget(myPlayer.get());
+    followNewForm();
     if (GpUiManager* hud = gpUiManager.get()) hud->RobotControlsActive();
     co_await mf::wait(1.0);
     show(Crocodilebutton, true);
@@ -114,8 +120,7 @@ mf::Routine GamePlayManager::robotToCroco()
     show(TransformRobotToCroco, false);
     show(playerCam, true);
     show(myPlayer, true);
-    if (mf::MiniMap* mm = miniMapHandler.get()) mm->setTarget(myPlayer.get());
-    if (EnemyRegistry* reg = NPCRegistry.get()) reg->setPlayerObj(myPlayer.get());
+    followNewForm();
     if (GpUiManager* hud = gpUiManager.get()) hud->RobotControlsActive();
     co_await mf::wait(1.0);
     show(RobotButton, true);
@@ -139,8 +144,7 @@ mf::Routine GamePlayManager::bikeToRobotLion()
     show(BikeToRobotLionAnim, false);
     show(playerCam, true);
     show(myPlayer, true);
-    if (mf::MiniMap* mm = miniMapHandler.get()) mm->setTarget(myPlayer.get());
-    if (EnemyRegistry* reg = NPCRegistry.get()) reg->setPlayerObj(myPlayer.get());
+    followNewForm();
     if (GpUiManager* hud = gpUiManager.get()) hud->RobotControlsActive();
     co_await mf::wait(1.0);
     show(LionTobike, true);
@@ -159,8 +163,7 @@ mf::Routine GamePlayManager::robotLionToBike()
     }
     show(RobotLionToBikeAnim, false);
     show(myPlayer, true);
-    if (mf::MiniMap* mm = miniMapHandler.get()) mm->setTarget(myPlayer.get());
-    if (EnemyRegistry* reg = NPCRegistry.get()) reg->setPlayerObj(myPlayer.get());
+    followNewForm();
     if (GpUiManager* hud = gpUiManager.get()) hud->BikeControlsActive();
     co_await mf::wait(1.0);
     show(LionTobike, false);
